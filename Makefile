@@ -36,7 +36,7 @@ bench: build
 	$(BUILD)/bench/blocktown_bench
 
 format:
-	git ls-files -z '*.cpp' '*.h' | xargs -0 clang-format -i
+	git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format -i
 
 format-check:
 	@git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format --dry-run --Werror && echo "format: ok"

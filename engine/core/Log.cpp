@@ -40,9 +40,15 @@ void Write(LogLevel level, std::string_view text) {
 
 } // namespace
 
-void Log::Info(std::string_view text) { Write(LogLevel::Info, text); }
-void Log::Warning(std::string_view text) { Write(LogLevel::Warning, text); }
-void Log::Error(std::string_view text) { Write(LogLevel::Error, text); }
+void Log::Info(std::string_view text) {
+    Write(LogLevel::Info, text);
+}
+void Log::Warning(std::string_view text) {
+    Write(LogLevel::Warning, text);
+}
+void Log::Error(std::string_view text) {
+    Write(LogLevel::Error, text);
+}
 
 void Log::SetConsoleLevel(LogLevel minimum) {
     switch (minimum) {
@@ -58,8 +64,12 @@ void Log::SetConsoleLevel(LogLevel minimum) {
     }
 }
 
-LogCapture::LogCapture() { Captures().push_back(this); }
-LogCapture::~LogCapture() { std::erase(Captures(), this); }
+LogCapture::LogCapture() {
+    Captures().push_back(this);
+}
+LogCapture::~LogCapture() {
+    std::erase(Captures(), this);
+}
 
 bool LogCapture::Contains(LogLevel level, std::string_view part) const {
     return std::any_of(m_Lines.begin(), m_Lines.end(), [&](const LogLine& l) {
@@ -68,8 +78,8 @@ bool LogCapture::Contains(LogLevel level, std::string_view part) const {
 }
 
 int LogCapture::Count(LogLevel level) const {
-    return static_cast<int>(std::count_if(m_Lines.begin(), m_Lines.end(),
-                                          [&](const LogLine& l) { return l.level == level; }));
+    return static_cast<int>(
+        std::count_if(m_Lines.begin(), m_Lines.end(), [&](const LogLine& l) { return l.level == level; }));
 }
 
 } // namespace Engine

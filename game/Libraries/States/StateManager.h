@@ -19,7 +19,8 @@ public:
     // Keeps the given table itself; later changes through either side are seen by both.
     explicit StateManager(std::shared_ptr<StateMap> stateFuncs)
         : m_StateFuncs(stateFuncs ? std::move(stateFuncs) : std::make_shared<StateMap>()) {}
-    explicit StateManager(StateMap stateFuncs) : m_StateFuncs(std::make_shared<StateMap>(std::move(stateFuncs))) {}
+    explicit StateManager(StateMap stateFuncs)
+        : m_StateFuncs(std::make_shared<StateMap>(std::move(stateFuncs))) {}
 
     void AddState(TKey key, StateFunc stateFunc) {
         if (ExistState(key)) {
