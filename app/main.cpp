@@ -1,3 +1,98 @@
-int main() {
-    return 0;
+// blocktown: the command line, then the engine's loop with the game's scenes and start-up hook.
+#include "Games/Startups/Startup.h"
+#include "engine/core/Log.h"
+#include "engine/platform/Application.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* HELP = R"(blocktown - a casual building game
+
+Usage: blocktown [options]
+
+  --headless          run without a window, sound device or GL (fixed 1/60 s frames)
+  --frames N          stop after N frames
+  --seed S            seed of the random numbers (default 1)
+  --assets DIR        read game data from DIR instead of the project's assets folder
+  --data-dir DIR      keep player data (the save file) in DIR
+                      (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown)
+  --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
+  --report FILE       write a JSON report of the run to FILE at exit
+  --quiet             only warnings and errors on the console
+  --help              show this text
+)";
+
+const std::vector<std::string> SCENE_PATHS = {"Scenes/Boot", "Scenes/MainGame"};
+const std::vector<std::string> SCENE_NAMES = {"Boot", "MainGame"};
+
+bool ParseInt(const std::string& text, long long& out) {
+    char* end = nullptr;
+    out = std::strtoll(text.c_str(), &end, 10);
+    return !text.empty() && end && *end == '\0';
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Engine::ApplicationOptions options;
+    std::vector<std::string> args(argv + 1, argv + argc);
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&](std::string& out) {
+            if (i + 1 >= args.size()) {
+                std::fprintf(stderr, "blocktown: %s needs a value (see --help)\n", a.c_str());
+                std::exit(2);
+            }
+            out = args[++i];
+        };
+        auto number = [&](long long& out) {
+            std::string v;
+            value(v);
+            if (!ParseInt(v, out) || out < 0) {
+                std::fprintf(stderr, "blocktown: %s needs a whole number, not '%s'\n", a.c_str(), v.c_str());
+                std::exit(2);
+            }
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(HELP, stdout);
+            return 0;
+        } else if (a == "--headless") {
+            options.headless = true;
+        } else if (a == "--frames") {
+            number(options.frames);
+        } else if (a == "--seed") {
+            long long s = 0;
+            number(s);
+            options.seed = static_cast<std::uint64_t>(s);
+        } else if (a == "--assets") {
+            value(options.assetsDir);
+        } else if (a == "--data-dir") {
+            value(options.dataDir);
+        } else if (a == "--report") {
+            value(options.reportPath);
+        } else if (a == "--scene") {
+            std::string name;
+            value(name);
+            auto it = std::find(SCENE_NAMES.begin(), SCENE_NAMES.end(), name);
+            if (it == SCENE_NAMES.end()) {
+                std::fprintf(stderr, "blocktown: unknown scene '%s' (Boot or MainGame)\n", name.c_str());
+                return 2;
+            }
+            options.firstScene = static_cast<int>(it - SCENE_NAMES.begin());
+        } else if (a == "--quiet") {
+            Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
+        } else {
+            std::fprintf(stderr, "blocktown: unknown option '%s' (see --help)\n", a.c_str());
+            return 2;
+        }
+    }
+
+    Engine::Application app(options);
+    app.SetBuildScenes(SCENE_PATHS, SCENE_NAMES);
+    app.SetStartupHook(&Games::Startups::Startup::Initialize);
+    return app.Run();
 }

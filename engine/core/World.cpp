@@ -1,0 +1,379 @@
+#include "engine/core/World.h"
+
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/scene/SceneLoader.h"
+
+#include <algorithm>
+
+namespace Engine {
+namespace {
+World* s_Current = nullptr;
+}
+
+SceneObject* Scene::Find(const std::string& path) const {
+    size_t slash = path.find('/');
+    std::string rootName = path.substr(0, slash);
+    for (SceneObject* root : m_Roots) {
+        if (root->Name() != rootName || root->IsDestroyRequested())
+            continue;
+        if (slash == std::string::npos)
+            return root;
+        if (Transform* t = root->GetTransform()->Find(path.substr(slash + 1)))
+            return t->GetSceneObject();
+    }
+    return nullptr;
+}
+
+World::World() {
+    m_Previous = s_Current;
+    s_Current = this;
+    auto persistent = std::make_unique<Scene>();
+    persistent->m_Name = "DontDestroyOnLoad";
+    persistent->m_Persistent = true;
+    m_Persistent = persistent.get();
+    m_Scenes.push_back(std::move(persistent));
+    m_SceneLoader = &SceneLoader::LoadScene;
+}
+
+World::~World() {
+    UnloadScenes(true);
+    m_Posted.clear();
+    while (!m_Systems.empty())
+        m_Systems.pop_back();
+    s_Current = m_Previous;
+}
+
+World& World::Current() {
+    return *s_Current;
+}
+bool World::HasCurrent() {
+    return s_Current != nullptr;
+}
+
+std::vector<Scene*> World::LoadedScenes() const {
+    std::vector<Scene*> out;
+    out.reserve(m_Scenes.size());
+    // The active content first, the persistent scene last.
+    for (size_t i = 1; i < m_Scenes.size(); ++i)
+        out.push_back(m_Scenes[i].get());
+    out.push_back(m_Persistent);
+    return out;
+}
+
+Scene& World::CreateScene(const std::string& name) {
+    auto scene = std::make_unique<Scene>();
+    scene->m_Name = name;
+    Scene* raw = scene.get();
+    m_Scenes.push_back(std::move(scene));
+    m_ActiveScene = raw;
+    return *raw;
+}
+
+void World::AddRoot(Scene& scene, SceneObject* o) {
+    o->m_Scene = &scene;
+    scene.m_Roots.push_back(o);
+}
+
+void World::RemoveRoot(SceneObject* o) {
+    if (o->m_Scene)
+        std::erase(o->m_Scene->m_Roots, o);
+    o->m_Scene = nullptr;
+}
+
+void World::DontDestroyOnLoad(SceneObject* object) {
+    if (!object)
+        return;
+    if (object->GetTransform()->Parent()) {
+        // Only whole trees survive loads: move the root.
+        object = object->GetTransform()->Root()->GetSceneObject();
+    }
+    if (object->m_Scene == m_Persistent)
+        return;
+    RemoveRoot(object);
+    AddRoot(*m_Persistent, object);
+}
+
+void World::RegisterBehaviour(Behaviour* b) {
+    b->m_BehaviourIndex = static_cast<int>(m_Behaviours.size());
+    m_Behaviours.push_back(b);
+}
+
+void World::UnregisterBehaviour(Behaviour* b) {
+    if (b->m_BehaviourIndex >= 0 && b->m_BehaviourIndex < static_cast<int>(m_Behaviours.size()) &&
+        m_Behaviours[static_cast<size_t>(b->m_BehaviourIndex)] == b) {
+        m_Behaviours[static_cast<size_t>(b->m_BehaviourIndex)] = nullptr;
+        m_BehaviourHoles = true;
+    }
+    b->m_BehaviourIndex = -1;
+}
+
+void World::EndActivationBatch() {
+    if (m_BatchDepth == 0 || --m_BatchDepth > 0)
+        return;
+    std::vector<std::shared_ptr<ObjectLife>> pending;
+    pending.swap(m_DeferredActivation);
+    // Wake from the top of each tree so that parents wake before children, in tree order.
+    std::vector<SceneObject*> roots;
+    for (const auto& life : pending) {
+        if (!life->object)
+            continue;
+        auto* o = static_cast<SceneObject*>(life->object);
+        SceneObject* top = o;
+        for (Transform* t = o->GetTransform()->Parent(); t; t = t->Parent())
+            top = t->GetSceneObject();
+        if (std::find(roots.begin(), roots.end(), top) == roots.end())
+            roots.push_back(top);
+    }
+    std::vector<std::shared_ptr<ObjectLife>> lives;
+    for (SceneObject* r : roots)
+        lives.push_back(r->Life());
+    for (const auto& life : lives)
+        if (life->object)
+            static_cast<SceneObject*>(life->object)->RefreshActiveInHierarchy();
+}
+
+void World::Destroy(Object* object) {
+    if (!object || object->m_DestroyRequested)
+        return;
+    if (dynamic_cast<Transform*>(object)) {
+        Log::Error("Destroy: a transform cannot be destroyed; destroy its scene object");
+        return;
+    }
+    object->m_DestroyRequested = true;
+    m_DestroyQueue.push_back(object->Life());
+}
+
+void World::TeardownComponent(Component* c) {
+    SceneObject* owner = c->GetSceneObject();
+    c->RefreshLive(); // destroy requested: leaves the live state
+    if (c->m_Awoken)
+        c->OnDestroy();
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->StopAllTasks();
+        UnregisterBehaviour(b);
+    }
+    auto& list = owner->m_Components;
+    auto it = std::find_if(list.begin(), list.end(), [c](const auto& p) { return p.get() == c; });
+    if (it != list.end())
+        list.erase(it);
+}
+
+void World::Teardown(SceneObject* object) {
+    std::vector<SceneObject*> subtree;
+    std::vector<SceneObject*> stack{object};
+    while (!stack.empty()) {
+        SceneObject* o = stack.back();
+        stack.pop_back();
+        subtree.push_back(o);
+        o->m_DestroyRequested = true;
+        const auto& ch = o->GetTransform()->Children();
+        for (auto it = ch.rbegin(); it != ch.rend(); ++it)
+            stack.push_back((*it)->GetSceneObject());
+    }
+    std::vector<std::shared_ptr<ObjectLife>> lives;
+    for (SceneObject* o : subtree)
+        lives.push_back(o->Life());
+    for (const auto& life : lives) {
+        if (!life->object)
+            continue;
+        auto* o = static_cast<SceneObject*>(life->object);
+        o->m_ActiveInHierarchy = false;
+        for (size_t i = 0; i < o->m_Components.size(); ++i)
+            o->m_Components[i]->RefreshLive();
+    }
+    for (const auto& life : lives) {
+        if (!life->object)
+            continue;
+        auto* o = static_cast<SceneObject*>(life->object);
+        for (size_t i = 0; i < o->m_Components.size(); ++i) {
+            Component* c = o->m_Components[i].get();
+            if (c->m_Awoken) {
+                c->m_Awoken = false;
+                c->OnDestroy();
+            }
+            if (auto* b = dynamic_cast<Behaviour*>(c)) {
+                b->StopAllTasks();
+                UnregisterBehaviour(b);
+            }
+        }
+    }
+    if (!object->Life()->object)
+        return;
+    if (Transform* parent = object->GetTransform()->Parent())
+        parent->DetachChild(object->GetTransform());
+    else
+        RemoveRoot(object);
+    delete object;
+}
+
+void World::ProcessDestroyQueue() {
+    while (!m_DestroyQueue.empty()) {
+        std::vector<std::shared_ptr<ObjectLife>> queue;
+        queue.swap(m_DestroyQueue);
+        for (const auto& life : queue) {
+            if (!life->object)
+                continue;
+            if (auto* so = dynamic_cast<SceneObject*>(life->object))
+                Teardown(so);
+            else if (auto* c = dynamic_cast<Component*>(life->object))
+                TeardownComponent(c);
+        }
+    }
+}
+
+void World::UnloadScenes(bool includePersistent) {
+    for (auto& scene : m_Scenes) {
+        if (scene->m_Persistent && !includePersistent)
+            continue;
+        std::vector<SceneObject*> roots = scene->m_Roots;
+        std::vector<std::shared_ptr<ObjectLife>> lives;
+        for (SceneObject* r : roots)
+            lives.push_back(r->Life());
+        for (const auto& life : lives)
+            if (life->object)
+                Teardown(static_cast<SceneObject*>(life->object));
+    }
+    ProcessDestroyQueue();
+    std::erase_if(m_Scenes, [&](const std::unique_ptr<Scene>& s) { return !s->m_Persistent; });
+    m_ActiveScene = nullptr;
+    if (m_BehaviourHoles) {
+        std::erase(m_Behaviours, nullptr);
+        for (size_t i = 0; i < m_Behaviours.size(); ++i)
+            m_Behaviours[i]->m_BehaviourIndex = static_cast<int>(i);
+        m_BehaviourHoles = false;
+    }
+}
+
+void World::LoadScene(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= BuildSceneCount()) {
+        Log::Error("LoadScene: no scene with build index {}", buildIndex);
+        return;
+    }
+    m_PendingScene = buildIndex;
+}
+
+bool World::LoadSceneNow(int buildIndex) {
+    if (buildIndex < 0 || buildIndex >= BuildSceneCount()) {
+        Log::Error("LoadScene: no scene with build index {}", buildIndex);
+        return false;
+    }
+    m_PendingScene = -1;
+    UnloadScenes(false);
+    Scene& scene = CreateScene("");
+    scene.m_BuildIndex = buildIndex;
+    scene.m_Path = m_BuildScenes[static_cast<size_t>(buildIndex)];
+    bool ok = true;
+    if (m_SceneLoader) {
+        BeginActivationBatch();
+        ok = m_SceneLoader(scene, scene.m_Path);
+        EndActivationBatch();
+    } else {
+        Log::Error("LoadScene: no scene loader is set");
+        ok = false;
+    }
+    if (scene.m_Name.empty())
+        scene.m_Name = scene.m_Path;
+    m_OnSceneLoaded.Invoke(scene);
+    return ok;
+}
+
+void World::Post(std::function<void()> fn, int frames) {
+    m_Posted.push_back({std::move(fn), Time::FrameCount() + std::max(frames, 0)});
+}
+
+void World::RunPosted() {
+    if (m_Posted.empty())
+        return;
+    std::vector<Posted> due;
+    int now = Time::FrameCount();
+    for (auto it = m_Posted.begin(); it != m_Posted.end();) {
+        if (it->dueFrame <= now) {
+            due.push_back(std::move(*it));
+            it = m_Posted.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (Posted& p : due)
+        p.fn();
+}
+
+void World::RunFixedSteps() {
+    const float fixed = Time::FixedDeltaTime();
+    m_FixedAccumulator += Time::DeltaTime();
+    constexpr int MAX_STEPS = 8;
+    int steps = 0;
+    while (m_FixedAccumulator + 1e-6f >= fixed && steps < MAX_STEPS) {
+        Time::SetInFixedStep(true);
+        const size_t count = m_Behaviours.size();
+        for (size_t i = 0; i < count; ++i) {
+            Behaviour* b = m_Behaviours[i];
+            if (b && b->m_Live && b->m_Started)
+                b->FixedUpdate();
+        }
+        for (size_t i = 0; i < m_Systems.size(); ++i)
+            m_Systems[i]->FixedStep(fixed);
+        Time::SetInFixedStep(false);
+        m_FixedAccumulator -= fixed;
+        ++steps;
+    }
+    if (steps == MAX_STEPS)
+        m_FixedAccumulator = std::min(m_FixedAccumulator, fixed);
+    if (m_FixedAccumulator < 0)
+        m_FixedAccumulator = 0;
+}
+
+void World::RunFrame(float realDelta) {
+    Time::BeginFrame(realDelta);
+    const float dt = Time::DeltaTime();
+
+    RunFixedSteps();
+
+    size_t count = m_Behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = m_Behaviours[i];
+        if (b && b->m_Live && !b->m_Started) {
+            b->m_Started = true;
+            b->Start();
+        }
+    }
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = m_Behaviours[i];
+        if (b && b->m_Live && b->m_Started)
+            b->Update();
+    }
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        m_Systems[i]->Update(dt);
+
+    count = m_Behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = m_Behaviours[i];
+        if (b && !b->m_Tasks.empty() && b->m_Live)
+            b->ResumeTasks();
+    }
+    RunPosted();
+
+    count = m_Behaviours.size();
+    for (size_t i = 0; i < count; ++i) {
+        Behaviour* b = m_Behaviours[i];
+        if (b && b->m_Live && b->m_Started)
+            b->LateUpdate();
+    }
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        m_Systems[i]->LateUpdate(dt);
+
+    ProcessDestroyQueue();
+    if (m_BehaviourHoles) {
+        std::erase(m_Behaviours, nullptr);
+        for (size_t i = 0; i < m_Behaviours.size(); ++i)
+            m_Behaviours[i]->m_BehaviourIndex = static_cast<int>(i);
+        m_BehaviourHoles = false;
+    }
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        m_Systems[i]->EndOfFrame();
+    if (m_PendingScene >= 0)
+        LoadSceneNow(m_PendingScene);
+}
+
+} // namespace Engine

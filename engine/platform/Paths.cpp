@@ -1,0 +1,43 @@
+#include "engine/platform/Paths.h"
+
+#include "engine/core/Log.h"
+
+#include <cstdlib>
+
+namespace Engine {
+namespace fs = std::filesystem;
+namespace {
+fs::path& DataPath() {
+    static fs::path path;
+    return path;
+}
+bool s_Created = false;
+} // namespace
+
+void Paths::SetPersistentDataPath(const fs::path& path) {
+    DataPath() = path;
+    s_Created = false;
+}
+
+fs::path Paths::DefaultPersistentDataPath(const std::string& appName) {
+    if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
+        return fs::path(xdg) / appName;
+    if (const char* home = std::getenv("HOME"); home && *home)
+        return fs::path(home) / ".local" / "share" / appName;
+    return fs::temp_directory_path() / appName;
+}
+
+const fs::path& Paths::PersistentDataPath() {
+    if (DataPath().empty())
+        DataPath() = DefaultPersistentDataPath("blocktown");
+    if (!s_Created) {
+        std::error_code ec;
+        fs::create_directories(DataPath(), ec);
+        if (ec)
+            Log::Error("data folder {} could not be created: {}", DataPath().string(), ec.message());
+        s_Created = true;
+    }
+    return DataPath();
+}
+
+} // namespace Engine

@@ -1,0 +1,17 @@
+#pragma once
+// The folder where player data lives: --data-dir, else $XDG_DATA_HOME/<app>, else
+// ~/.local/share/<app>.
+#include <filesystem>
+#include <string>
+
+namespace Engine {
+
+class Paths {
+public:
+    static void SetPersistentDataPath(const std::filesystem::path& path);
+    static std::filesystem::path DefaultPersistentDataPath(const std::string& appName);
+    // Created on first use.
+    static const std::filesystem::path& PersistentDataPath();
+};
+
+} // namespace Engine

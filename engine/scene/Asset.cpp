@@ -1,0 +1,64 @@
+#include "engine/scene/Asset.h"
+
+#include "engine/core/Log.h"
+#include "engine/scene/AssetPaths.h"
+#include "engine/scene/JsonFile.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <unordered_map>
+
+namespace Engine {
+namespace {
+std::unordered_map<std::string, std::shared_ptr<Asset>>& Cache() {
+    static std::unordered_map<std::string, std::shared_ptr<Asset>> cache;
+    return cache;
+}
+} // namespace
+
+std::shared_ptr<Asset> Assets::LoadAny(const std::string& path) {
+    auto& cache = Cache();
+    if (auto it = cache.find(path); it != cache.end())
+        return it->second;
+    std::filesystem::path file;
+    if (!AssetPaths::Resolve(path, file)) {
+        Log::Error("asset '{}' not found under the assets folders", path);
+        return nullptr;
+    }
+    std::string text;
+    if (!AssetPaths::ReadText(file, text)) {
+        Log::Error("asset '{}' could not be read", file.string());
+        return nullptr;
+    }
+    Json doc;
+    if (!ParseJson(text, file.string(), doc))
+        return nullptr;
+    LoadContext ctx(file.string());
+    if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
+        ctx.Error("an asset must be an object with a \"type\" name");
+        return nullptr;
+    }
+    std::string type = doc["type"].get<std::string>();
+    const TypeInfo* info = TypeRegistry::Find(type);
+    if (!info || !info->createAsset) {
+        LoadScope s(ctx, "type");
+        ctx.Error("unknown asset type '" + type + "'");
+        return nullptr;
+    }
+    std::shared_ptr<Asset> asset = info->createAsset();
+    asset->m_AssetPath = path;
+    asset->SetName(file.stem().string());
+    ReadFields(info->fields, info->castAsset(asset.get()), doc, ctx, info->name.c_str(), {"type"});
+    ctx.RunDeferred();
+    cache[path] = asset;
+    return asset;
+}
+
+void Assets::ClearCache() {
+    Cache().clear();
+}
+
+void Assets::ReportWrongType(const std::string& path, const char* actual) {
+    Log::Error("asset '{}' is a '{}', not the type asked for", path, actual ? actual : "?");
+}
+
+} // namespace Engine

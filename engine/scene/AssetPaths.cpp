@@ -1,0 +1,91 @@
+#include "engine/scene/AssetPaths.h"
+
+#include "engine/core/Log.h"
+
+#include <fstream>
+#include <sstream>
+
+namespace Engine {
+namespace fs = std::filesystem;
+namespace {
+std::vector<fs::path>& RootList() {
+    static std::vector<fs::path> roots = {fs::path(BLOCKTOWN_SOURCE_ASSETS),
+                                          fs::path(BLOCKTOWN_GENERATED_ASSETS)};
+    return roots;
+}
+
+bool Inside(const fs::path& file, const fs::path& root) {
+    std::error_code ec;
+    fs::path f = fs::weakly_canonical(file, ec);
+    if (ec)
+        return false;
+    fs::path r = fs::weakly_canonical(root, ec);
+    if (ec)
+        return false;
+    auto fi = f.begin();
+    for (auto ri = r.begin(); ri != r.end(); ++ri, ++fi) {
+        if (ri->empty())
+            continue;
+        if (fi == f.end() || *fi != *ri)
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+void AssetPaths::SetRoots(std::vector<fs::path> roots) {
+    RootList() = std::move(roots);
+}
+const std::vector<fs::path>& AssetPaths::Roots() {
+    return RootList();
+}
+fs::path AssetPaths::MainRoot() {
+    return RootList().empty() ? fs::path() : RootList().front();
+}
+
+bool AssetPaths::IsSafeRelative(const std::string& relative) {
+    fs::path p(relative);
+    if (relative.empty() || p.is_absolute() || relative[0] == '/' || relative[0] == '\\') {
+        Log::Error("asset path '{}' refused: it must be relative", relative);
+        return false;
+    }
+    for (const fs::path& part : p)
+        if (part == "..") {
+            Log::Error("asset path '{}' refused: it may not contain '..'", relative);
+            return false;
+        }
+    return true;
+}
+
+bool AssetPaths::Resolve(const std::string& relative, fs::path& out,
+                         const std::vector<std::string>& extensions) {
+    if (!IsSafeRelative(relative))
+        return false;
+    for (const fs::path& root : RootList()) {
+        for (const std::string& ext : extensions) {
+            fs::path candidate = root / (relative + ext);
+            std::error_code ec;
+            if (!fs::is_regular_file(candidate, ec))
+                continue;
+            if (!Inside(candidate, root)) {
+                Log::Error("asset path '{}' refused: it leads out of {}", relative, root.string());
+                return false;
+            }
+            out = candidate;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool AssetPaths::ReadText(const fs::path& file, std::string& out) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    out = ss.str();
+    return true;
+}
+
+} // namespace Engine
