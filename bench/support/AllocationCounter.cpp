@@ -1,0 +1,33 @@
+#include "support/AllocationCounter.h"
+
+#include <cstdlib>
+#include <new>
+
+namespace BenchSupport {
+std::atomic<std::size_t>& AllocationTotal() {
+    static std::atomic<std::size_t> total{0};
+    return total;
+}
+} // namespace BenchSupport
+
+void* operator new(std::size_t size) {
+    BenchSupport::AllocationTotal().fetch_add(1, std::memory_order_relaxed);
+    if (void* p = std::malloc(size ? size : 1))
+        return p;
+    throw std::bad_alloc();
+}
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
