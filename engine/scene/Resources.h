@@ -3,6 +3,7 @@
 // synchronously or asynchronously (the completion comes on a later frame).
 #include "engine/core/Object.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/Serializer.h"
 #include "engine/scene/Template.h"
 
 #include <functional>
@@ -57,6 +58,8 @@ public:
             return LoadText(path);
         else if constexpr (std::is_same_v<T, Template>)
             return LoadTemplate(path);
+        else if constexpr (HasLoadAsset<T>::value)
+            return T::LoadAsset(std::string(FOLDER) + "/" + path);
         else
             return Assets::Load<T>(std::string(FOLDER) + "/" + path);
     }
