@@ -1,7 +1,9 @@
 // blocktown: the command line, then the engine's loop with the game's scenes and start-up hook.
+#include "Games/Scenes/RunReport.h"
 #include "Games/Startups/Startup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/analytics/AnalyticsSettings.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +24,8 @@ Usage: blocktown [options]
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown)
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
   --report FILE       write a JSON report of the run to FILE at exit
+  --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
+                      social.initializes=false (repeatable; see assets/Settings/Analytics.json)
   --quiet             only warnings and errors on the console
   --help              show this text
 )";
@@ -83,6 +87,11 @@ int main(int argc, char** argv) {
                 return 2;
             }
             options.firstScene = static_cast<int>(it - SCENE_NAMES.begin());
+        } else if (a == "--analytics") {
+            std::string setting;
+            value(setting);
+            if (!Engine::AnalyticsSettings::AddOverride(setting))
+                return 2;
         } else if (a == "--quiet") {
             Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
         } else {
@@ -94,5 +103,6 @@ int main(int argc, char** argv) {
     Engine::Application app(options);
     app.SetBuildScenes(SCENE_PATHS, SCENE_NAMES);
     app.SetStartupHook(&Games::Startups::Startup::Initialize);
+    app.SetReportWriter(&Games::Scenes::RunReport::Write);
     return app.Run();
 }

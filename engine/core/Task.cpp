@@ -4,24 +4,24 @@
 
 namespace Engine {
 
-std::suspend_always Task::promise_type::await_transform(NextFrame) {
+std::suspend_always Task::promise_type::await_transform(const NextFrame&) {
     wait = Wait::Frame;
     frame = Time::FrameCount();
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitSeconds w) {
+std::suspend_always Task::promise_type::await_transform(const WaitSeconds& w) {
     wait = Wait::Scaled;
     until = Time::TimeSinceStart() + w.seconds;
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitRealSeconds w) {
+std::suspend_always Task::promise_type::await_transform(const WaitRealSeconds& w) {
     wait = Wait::Real;
     until = Time::RealtimeSinceStartup() + w.seconds;
     return {};
 }
-std::suspend_always Task::promise_type::await_transform(WaitUntil w) {
+std::suspend_always Task::promise_type::await_transform(const WaitUntil& w) {
     wait = Wait::Condition;
-    condition = std::move(w.condition);
+    condition.reset(w.Take());
     return {};
 }
 
@@ -39,7 +39,7 @@ bool Task::Ready() const {
     case promise_type::Wait::Real:
         return Time::RealtimeSinceStartup() >= p.until - 1e-9;
     case promise_type::Wait::Condition:
-        return !p.condition || p.condition();
+        return !p.condition || !*p.condition || (*p.condition)();
     }
     return true;
 }

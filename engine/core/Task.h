@@ -9,6 +9,8 @@
 #include <coroutine>
 #include <exception>
 #include <functional>
+#include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace Engine {
@@ -20,8 +22,20 @@ struct WaitSeconds {
 struct WaitRealSeconds {
     float seconds;
 };
-struct WaitUntil {
-    std::function<bool()> condition;
+// g++ 12 may destroy a temporary of a co_await expression twice. So the awaited object owns
+// nothing (the task takes the condition over), and the condition may capture only what has no
+// destructor: `this`, pointers, plain values.
+class WaitUntil {
+public:
+    template <typename F>
+    WaitUntil(F&& condition) : m_Condition(new std::function<bool()>(std::forward<F>(condition))) {
+        static_assert(std::is_trivially_destructible_v<std::decay_t<F>>,
+                      "a wait condition may capture only this, pointers and plain values");
+    }
+    std::function<bool()>* Take() const { return std::exchange(m_Condition, nullptr); }
+
+private:
+    mutable std::function<bool()>* m_Condition;
 };
 
 class Task {
@@ -31,7 +45,7 @@ public:
         Wait wait = Wait::None;
         double until = 0; // scaled or real time at which the wait ends
         int frame = 0;    // the frame in which a next-frame wait began
-        std::function<bool()> condition;
+        std::unique_ptr<std::function<bool()>> condition;
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
@@ -39,10 +53,11 @@ public:
         void return_void() {}
         void unhandled_exception() { std::terminate(); }
 
-        std::suspend_always await_transform(NextFrame);
-        std::suspend_always await_transform(WaitSeconds w);
-        std::suspend_always await_transform(WaitRealSeconds w);
-        std::suspend_always await_transform(WaitUntil w);
+        // By reference: g++ 12 destroys a by-value awaited temporary twice.
+        std::suspend_always await_transform(const NextFrame&);
+        std::suspend_always await_transform(const WaitSeconds& w);
+        std::suspend_always await_transform(const WaitRealSeconds& w);
+        std::suspend_always await_transform(const WaitUntil& w);
     };
     using Handle = std::coroutine_handle<promise_type>;
 

@@ -223,6 +223,7 @@ void World::ProcessDestroyQueue() {
 }
 
 void World::UnloadScenes(bool includePersistent) {
+    m_Unloading = true;
     for (auto& scene : m_Scenes) {
         if (scene->m_Persistent && !includePersistent)
             continue;
@@ -235,6 +236,7 @@ void World::UnloadScenes(bool includePersistent) {
                 Teardown(static_cast<SceneObject*>(life->object));
     }
     ProcessDestroyQueue();
+    m_Unloading = false;
     std::erase_if(m_Scenes, [&](const std::unique_ptr<Scene>& s) { return !s->m_Persistent; });
     m_ActiveScene = nullptr;
     if (m_BehaviourHoles) {

@@ -64,6 +64,8 @@ public:
     Scene& PersistentScene() { return *m_Persistent; }
     std::vector<Scene*> LoadedScenes() const;
     void DontDestroyOnLoad(SceneObject* object);
+    // True while loaded scenes are being torn down for a load (or the world's end).
+    bool IsUnloadingScenes() const { return m_Unloading; }
     Action<Scene&>& OnSceneLoaded() { return m_OnSceneLoaded; }
 
     // --- objects ---
@@ -138,6 +140,7 @@ private:
     std::vector<std::string> m_BuildScenes;
     SceneLoaderFn m_SceneLoader;
     int m_PendingScene = -1;
+    bool m_Unloading = false;
     Action<Scene&> m_OnSceneLoaded;
 
     std::vector<Behaviour*> m_Behaviours; // creation order; null holes compacted at frame end

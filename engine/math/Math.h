@@ -38,6 +38,20 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
+// Axis-aligned box by centre and half size.
+struct Bounds {
+    Vector3 center{0.0f};
+    Vector3 extents{0.0f};
+    Vector3 Size() const { return extents * 2.0f; }
+    Vector3 Min() const { return center - extents; }
+    Vector3 Max() const { return center + extents; }
+    void SetSize(const Vector3& size) { extents = size * 0.5f; }
+    bool Contains(const Vector3& p) const {
+        Vector3 d = glm::abs(p - center);
+        return d.x <= extents.x && d.y <= extents.y && d.z <= extents.z;
+    }
+};
+
 namespace Math {
 
 constexpr float PI = 3.14159265358979323846f;

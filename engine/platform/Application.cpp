@@ -4,9 +4,11 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
+#include "engine/scene/LoadContext.h"
 
 #include <fstream>
 
@@ -14,8 +16,8 @@ namespace Engine {
 namespace {
 Application* s_Current = nullptr;
 
-// Project-wide settings: layer names (and, for the physics module, the layer matrix).
-void LoadProjectSettings() {
+// Project-wide settings: layer names and which layers meet.
+void LoadProjectSettings(World& world) {
     std::filesystem::path file;
     if (!AssetPaths::Resolve("Settings/Project", file))
         return;
@@ -32,6 +34,8 @@ void LoadProjectSettings() {
             if ((*it)[i].is_string())
                 Layers::SetName(static_cast<int>(i), (*it)[i].get<std::string>());
     }
+    LoadContext ctx(file.string());
+    world.GetSystem<PhysicsSystem>().LoadLayerCollisionMatrix(doc, ctx);
 }
 } // namespace
 
@@ -43,8 +47,8 @@ Application::Application(ApplicationOptions options) : m_Options(std::move(optio
         AssetPaths::SetRoots({m_Options.assetsDir, BLOCKTOWN_GENERATED_ASSETS});
     if (!m_Options.dataDir.empty())
         Paths::SetPersistentDataPath(m_Options.dataDir);
-    LoadProjectSettings();
     m_World = std::make_unique<World>();
+    LoadProjectSettings(*m_World);
 }
 
 Application::~Application() {

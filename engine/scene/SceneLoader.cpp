@@ -2,6 +2,7 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
+#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/Template.h"
@@ -252,6 +253,9 @@ bool SceneLoader::LoadSceneDocument(Scene& scene, const Json& doc, const std::st
     }
     if (auto it = doc.find("name"); it != doc.end() && it->is_string())
         scene.m_Name = it->get<std::string>();
+    // Which layers meet can be set per scene; the project settings give the default.
+    if (doc.contains("layerCollisionMatrix"))
+        World::Current().GetSystem<PhysicsSystem>().LoadLayerCollisionMatrix(doc, ctx);
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) {
         LoadScope s(ctx, "objects");

@@ -1,0 +1,25 @@
+#pragma once
+// What an analytics client sends, kept as one JSON object per line in
+// <data folder>/analytics/<file>: {"event": name, "params": {...}, "value": v (when given), "frame": n}.
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace Engine {
+
+class AnalyticsOutbox {
+public:
+    explicit AnalyticsOutbox(std::string fileName) : m_FileName(std::move(fileName)) {}
+
+    // Appends one line; a folder or file that cannot be written gives an error line.
+    void Append(const std::string& event, const std::map<std::string, std::string>& params = {},
+                std::optional<double> value = std::nullopt) const;
+    // Under the current data folder, which may change between runs.
+    std::filesystem::path Path() const;
+
+private:
+    std::string m_FileName;
+};
+
+} // namespace Engine

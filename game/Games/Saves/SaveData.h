@@ -1,0 +1,48 @@
+#pragma once
+// All of the player's progress: one entry per stage object and the stage's clear count. Written
+// as compact JSON with the keys in field order.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+
+namespace Games::Saves {
+
+class SaveData {
+public:
+    class ObjectData {
+    public:
+        // Shared by the whole game. States only rise.
+        enum class State : int { Closed = 0, Opened = 1, Completed = 2 };
+
+        int32_t object_id = 0;
+        State state = State::Closed;
+        int32_t paid_block_num = 0;
+        // Produced and not yet collected; laid out again at load.
+        int32_t created_block_num = 0;
+    };
+
+    // In the order the entries were added; none in a new record. A deque, so an entry keeps its
+    // address while others are added.
+    std::optional<std::deque<ObjectData>> object_data;
+    int32_t clear_count = 0;
+
+    // The first entry with this id, or null.
+    ObjectData* GetObjectData(int objectId);
+    const ObjectData* GetObjectData(int objectId) const;
+    // Finds or appends the entry, then sets its state and produced count; the paid count of an
+    // existing entry is kept.
+    ObjectData& AddNewObjectData(int objectId, ObjectData::State state, int ceratedBlockNum);
+
+    void AddClearCount() { ++clear_count; }
+    void SetClearCount(int value) { clear_count = value; }
+    int GetClearCount() const { return clear_count; }
+
+    // {"object_data":[{"object_id":1,"state":2,"paid_block_num":30,"created_block_num":0}],"clear_count":1}
+    std::string ToJson() const;
+    // Keys are matched by name, unknown ones ignored; a missing or null object_data means no
+    // entries. False, with the reason in `error`, for text that is not such a record.
+    static bool FromJson(const std::string& text, SaveData& out, std::string& error);
+};
+
+} // namespace Games::Saves

@@ -1,0 +1,28 @@
+#include "Games/Scenes/SceneManager.h"
+
+#include "Games/Scenes/SceneNameExtensions.h"
+#include "engine/core/Log.h"
+#include "engine/core/World.h"
+
+namespace Games::Scenes {
+
+ENGINE_REGISTER_COMPONENT(SceneManager) {
+    fields.Base<SingletonBehaviour<SceneManager>>();
+}
+
+void SceneManager::Transition(Games::Scenes::SceneName sceneName) {
+    if (SceneBase* curr = m_CurrScene.Get())
+        curr->Dispose();
+    Engine::World::Current().LoadScene(SceneNameExtensions::ToBuildIndex(sceneName));
+}
+
+void SceneManager::Reload() {
+    SceneBase* curr = m_CurrScene.Get();
+    if (!curr) {
+        Engine::Log::Error("SceneManager.Reload: no scene is running yet; nothing is reloaded");
+        return;
+    }
+    Transition(curr->SceneName());
+}
+
+} // namespace Games::Scenes
