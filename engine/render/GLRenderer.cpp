@@ -1,0 +1,774 @@
+#include "engine/render/GLRenderer.h"
+
+#include "engine/core/Log.h"
+#include "engine/render/Font.h"
+#include "engine/render/Image.h"
+#include "engine/render/Shaders.h"
+
+#include <algorithm>
+#include <cmath>
+#include <epoxy/gl.h>
+#include <glm/ext/matrix_clip_space.hpp>
+#include <glm/ext/matrix_transform.hpp>
+#include <glm/gtc/type_ptr.hpp>
+
+namespace Engine {
+
+namespace {
+
+const void* Offset(size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);
+}
+
+uint8_t ToByte(float v) {
+    return static_cast<uint8_t>(std::lround(Math::Clamp01(v) * 255.0f));
+}
+
+Vector3 Linear(const Color& c, float scale = 1.0f) {
+    return Vector3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
+}
+
+unsigned CompileShader(GLenum type, const char* header, const char* source, const char* name) {
+    GLuint shader = glCreateShader(type);
+    const char* parts[2] = {header, source};
+    glShaderSource(shader, 2, parts, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[2048] = {0};
+        glGetShaderInfoLog(shader, sizeof(log), nullptr, log);
+        Log::Error("GLRenderer: {} {} shader does not compile: {}", name,
+                   type == GL_VERTEX_SHADER ? "vertex" : "fragment", log);
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void SetTextureParameters(GLint minFilter, GLint magFilter) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, minFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, magFilter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+// Grows a streaming buffer when needed, otherwise orphans it so the driver need not wait for the
+// previous frame's draws, then writes the data.
+void Stream(GLenum target, size_t& capacity, const void* data, size_t bytes) {
+    if (bytes > capacity)
+        capacity = std::max(bytes + bytes / 2, static_cast<size_t>(4096));
+    glBufferData(target, static_cast<GLsizeiptr>(capacity), nullptr, GL_STREAM_DRAW);
+    if (bytes > 0)
+        glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
+}
+
+} // namespace
+
+GLRenderer::~GLRenderer() {
+    Shutdown();
+}
+
+unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource,
+                                  const char* fragmentSource) const {
+    const char* header = m_ES ? Shaders::ES_HEADER : Shaders::DESKTOP_HEADER;
+    GLuint vs = CompileShader(GL_VERTEX_SHADER, header, vertexSource, name);
+    GLuint fs = CompileShader(GL_FRAGMENT_SHADER, header, fragmentSource, name);
+    if (vs == 0 || fs == 0) {
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        return 0;
+    }
+    GLuint program = glCreateProgram();
+    glAttachShader(program, vs);
+    glAttachShader(program, fs);
+    glLinkProgram(program);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    if (ok != GL_TRUE) {
+        char log[2048] = {0};
+        glGetProgramInfoLog(program, sizeof(log), nullptr, log);
+        Log::Error("GLRenderer: {} shaders do not link: {}", name, log);
+        glDeleteProgram(program);
+        return 0;
+    }
+    return program;
+}
+
+bool GLRenderer::Initialize(const RendererSettings& settings) {
+    Shutdown();
+    m_Settings = settings;
+    m_ES = !epoxy_is_desktop_gl();
+    int version = epoxy_gl_version();
+    if (version < (m_ES ? 30 : 33)) {
+        Log::Error("GLRenderer: needs OpenGL 3.3 or OpenGL ES 3.0, the context offers {} {}.{}",
+                   m_ES ? "OpenGL ES" : "OpenGL", version / 10, version % 10);
+        return false;
+    }
+    m_MeshProgram = BuildProgram("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT);
+    m_ShadowProgram = BuildProgram("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT);
+    m_BackgroundProgram =
+        BuildProgram("background", Shaders::BACKGROUND_VERTEX, Shaders::BACKGROUND_FRAGMENT);
+    m_OverlayProgram = BuildProgram("overlay", Shaders::OVERLAY_VERTEX, Shaders::OVERLAY_FRAGMENT);
+    m_ParticleProgram = BuildProgram("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT);
+    if (m_MeshProgram == 0 || m_ShadowProgram == 0 || m_BackgroundProgram == 0 || m_OverlayProgram == 0 ||
+        m_ParticleProgram == 0) {
+        Shutdown();
+        return false;
+    }
+
+    const auto uniform = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
+    MeshUniforms& u = m_MeshUniforms;
+    u.viewProjection = uniform(m_MeshProgram, "u_ViewProjection");
+    u.lightViewProjection = uniform(m_MeshProgram, "u_LightViewProjection");
+    u.normalOffset = uniform(m_MeshProgram, "u_NormalOffset");
+    u.unlit = uniform(m_MeshProgram, "u_Unlit");
+    u.lightDirection = uniform(m_MeshProgram, "u_LightDirection");
+    u.lightColor = uniform(m_MeshProgram, "u_LightColor");
+    u.ambientSky = uniform(m_MeshProgram, "u_AmbientSky");
+    u.ambientGround = uniform(m_MeshProgram, "u_AmbientGround");
+    u.cameraPosition = uniform(m_MeshProgram, "u_CameraPosition");
+    u.shadowsOn = uniform(m_MeshProgram, "u_ShadowsOn");
+    u.shadowMap = uniform(m_MeshProgram, "u_ShadowMap");
+    u.shadowTexel = uniform(m_MeshProgram, "u_ShadowTexel");
+    u.shadowSoftness = uniform(m_MeshProgram, "u_ShadowSoftness");
+    u.shadowStrength = uniform(m_MeshProgram, "u_ShadowStrength");
+    u.fogColor = uniform(m_MeshProgram, "u_FogColor");
+    u.fog = uniform(m_MeshProgram, "u_Fog");
+    m_ShadowMatrixUniform = uniform(m_ShadowProgram, "u_LightViewProjection");
+    m_BackgroundTop = uniform(m_BackgroundProgram, "u_Top");
+    m_BackgroundBottom = uniform(m_BackgroundProgram, "u_Bottom");
+    m_OverlayMatrix = uniform(m_OverlayProgram, "u_Matrix");
+    m_ParticleViewProjection = uniform(m_ParticleProgram, "u_ViewProjection");
+    m_ParticleRight = uniform(m_ParticleProgram, "u_CameraRight");
+    m_ParticleUp = uniform(m_ParticleProgram, "u_CameraUp");
+    glUseProgram(m_MeshProgram);
+    glUniform1i(u.shadowMap, 2);
+    glUseProgram(m_OverlayProgram);
+    glUniform1i(uniform(m_OverlayProgram, "u_Sprite"), 0);
+    glUniform1i(uniform(m_OverlayProgram, "u_Glyphs"), 1);
+    glUseProgram(m_ParticleProgram);
+    glUniform1i(uniform(m_ParticleProgram, "u_Sprite"), 0);
+    glUseProgram(0);
+
+    glGenBuffers(1, &m_InstanceBuffer);
+    const MeshData builtIn[] = {MeshData::Cube(), MeshData::RoundedCube(), MeshData::Plane(),
+                                MeshData::Quad(), MeshData::Sphere(),      MeshData::Cylinder()};
+    for (const MeshData& mesh : builtIn)
+        CreateMesh(mesh);
+
+    // Overlay quads: vertices streamed per frame, a fixed index pattern of two triangles per quad.
+    glGenVertexArrays(1, &m_OverlayVao);
+    glGenBuffers(1, &m_OverlayBuffer);
+    glGenBuffers(1, &m_QuadIndexBuffer);
+    glBindVertexArray(m_OverlayVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_OverlayBuffer);
+    const GLsizei stride = sizeof(OverlayVertex);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, texCoord)));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride, Offset(offsetof(OverlayVertex, color)));
+    glEnableVertexAttribArray(3);
+    glVertexAttribPointer(3, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          Offset(offsetof(OverlayVertex, outlineColor)));
+    glEnableVertexAttribArray(4);
+    glVertexAttribPointer(4, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, clip)));
+    glEnableVertexAttribArray(5);
+    glVertexAttribPointer(5, 4, GL_FLOAT, GL_FALSE, stride, Offset(offsetof(OverlayVertex, params)));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_QuadIndexBuffer);
+    glBindVertexArray(0);
+
+    // Particles: one corner strip, instanced.
+    glGenVertexArrays(1, &m_ParticleVao);
+    glGenBuffers(1, &m_CornerBuffer);
+    glGenBuffers(1, &m_ParticleBuffer);
+    glBindVertexArray(m_ParticleVao);
+    const float corners[8] = {-0.5f, -0.5f, 0.5f, -0.5f, -0.5f, 0.5f, 0.5f, 0.5f};
+    glBindBuffer(GL_ARRAY_BUFFER, m_CornerBuffer);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(corners), corners, GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
+    for (GLuint a = 1; a <= 4; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindVertexArray(0);
+
+    glGenVertexArrays(1, &m_EmptyVao);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &m_WhiteTexture);
+    glBindTexture(GL_TEXTURE_2D, m_WhiteTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    SetTextureParameters(GL_NEAREST, GL_NEAREST);
+    const uint8_t blank = 0;
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glGenTextures(1, &m_BlankGlyphTexture);
+    glBindTexture(GL_TEXTURE_2D, m_BlankGlyphTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
+    SetTextureParameters(GL_NEAREST, GL_NEAREST);
+
+    // The sun's depth map, compared in hardware for filtered shadow lookups.
+    const int shadowSize = std::clamp(settings.shadowMapSize, 256, 8192);
+    m_Settings.shadowMapSize = shadowSize;
+    glGenTextures(1, &m_ShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
+                 GL_UNSIGNED_INT, nullptr);
+    SetTextureParameters(GL_LINEAR, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m_ShadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        Log::Error("GLRenderer: the shadow map framebuffer is incomplete");
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        Shutdown();
+        return false;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m_Samples = std::clamp(settings.msaaSamples, 0, static_cast<int>(maxSamples));
+    m_Ready = true;
+    GLenum error = glGetError();
+    if (error != GL_NO_ERROR)
+        Log::Warning("GLRenderer: GL error 0x{:04X} while starting", static_cast<unsigned>(error));
+    Log::Info("GLRenderer: {} on {} ({}x MSAA, {} shadow map)",
+              reinterpret_cast<const char*>(glGetString(GL_VERSION)),
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), m_Samples, shadowSize);
+    return true;
+}
+
+void GLRenderer::Shutdown() {
+    if (m_MeshProgram == 0 && m_Meshes.empty() && m_InstanceBuffer == 0 && !m_Ready)
+        return;
+    DestroyTargets();
+    for (GpuMesh& mesh : m_Meshes) {
+        glDeleteVertexArrays(1, &mesh.vao);
+        glDeleteBuffers(1, &mesh.vertexBuffer);
+        glDeleteBuffers(1, &mesh.indexBuffer);
+    }
+    m_Meshes.clear();
+    for (CachedTexture& page : m_SpritePages)
+        glDeleteTextures(1, &page.id);
+    m_SpritePages.clear();
+    m_SpriteSerial = 0;
+    for (auto& [serial, texture] : m_GlyphTextures)
+        glDeleteTextures(1, &texture.id);
+    m_GlyphTextures.clear();
+    const GLuint programs[] = {m_MeshProgram, m_ShadowProgram, m_BackgroundProgram, m_OverlayProgram,
+                               m_ParticleProgram};
+    for (GLuint program : programs)
+        if (program != 0)
+            glDeleteProgram(program);
+    m_MeshProgram = m_ShadowProgram = m_BackgroundProgram = m_OverlayProgram = m_ParticleProgram = 0;
+    const GLuint buffers[] = {m_InstanceBuffer, m_OverlayBuffer, m_QuadIndexBuffer, m_CornerBuffer,
+                              m_ParticleBuffer};
+    for (GLuint buffer : buffers)
+        if (buffer != 0)
+            glDeleteBuffers(1, &buffer);
+    m_InstanceBuffer = m_OverlayBuffer = m_QuadIndexBuffer = m_CornerBuffer = m_ParticleBuffer = 0;
+    m_InstanceCapacity = m_OverlayCapacity = m_ParticleCapacity = 0;
+    m_QuadIndexCapacity = 0;
+    const GLuint arrays[] = {m_OverlayVao, m_ParticleVao, m_EmptyVao};
+    for (GLuint vao : arrays)
+        if (vao != 0)
+            glDeleteVertexArrays(1, &vao);
+    m_OverlayVao = m_ParticleVao = m_EmptyVao = 0;
+    const GLuint textures[] = {m_WhiteTexture, m_BlankGlyphTexture, m_ShadowTexture};
+    for (GLuint texture : textures)
+        if (texture != 0)
+            glDeleteTextures(1, &texture);
+    m_WhiteTexture = m_BlankGlyphTexture = m_ShadowTexture = 0;
+    if (m_ShadowFramebuffer != 0)
+        glDeleteFramebuffers(1, &m_ShadowFramebuffer);
+    m_ShadowFramebuffer = 0;
+    m_Ready = false;
+}
+
+MeshKind GLRenderer::CreateMesh(const MeshData& data) {
+    GpuMesh mesh;
+    mesh.indexCount = static_cast<int>(data.indices.size());
+    mesh.closed = data.closed;
+    glGenVertexArrays(1, &mesh.vao);
+    glGenBuffers(1, &mesh.vertexBuffer);
+    glGenBuffers(1, &mesh.indexBuffer);
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, mesh.vertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.vertices.size() * sizeof(MeshVertex)),
+                 data.vertices.data(), GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex),
+                          Offset(offsetof(MeshVertex, position)));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(MeshVertex), Offset(offsetof(MeshVertex, normal)));
+    for (GLuint a = 2; a <= 6; ++a) {
+        glEnableVertexAttribArray(a);
+        glVertexAttribDivisor(a, 1);
+    }
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mesh.indexBuffer);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
+                 data.indices.data(), GL_STATIC_DRAW);
+    glBindVertexArray(0);
+    m_Meshes.push_back(mesh);
+    return static_cast<MeshKind>(m_Meshes.size() - 1);
+}
+
+bool GLRenderer::CreateTargets(Vector2Int size) {
+    DestroyTargets();
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        glGenFramebuffers(1, &m_SceneFramebuffer);
+        glGenRenderbuffers(1, &m_SceneColor);
+        glGenRenderbuffers(1, &m_SceneDepth);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_SceneFramebuffer);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_SceneColor);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_Samples, GL_RGBA8, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_SceneColor);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_SceneDepth);
+        glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_Samples, GL_DEPTH_COMPONENT24, size.x, size.y);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_SceneDepth);
+        bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (complete && m_Samples > 0) {
+            glGenFramebuffers(1, &m_ResolveFramebuffer);
+            glGenRenderbuffers(1, &m_ResolveColor);
+            glBindFramebuffer(GL_FRAMEBUFFER, m_ResolveFramebuffer);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_ResolveColor);
+            glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_ResolveColor);
+            complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        if (complete) {
+            m_TargetSize = size;
+            return true;
+        }
+        DestroyTargets();
+        if (m_Samples == 0)
+            break;
+        Log::Warning("GLRenderer: {}x multisampled framebuffer unavailable; drawing without", m_Samples);
+        m_Samples = 0;
+    }
+    Log::Error("GLRenderer: cannot make a {}x{} framebuffer", size.x, size.y);
+    return false;
+}
+
+void GLRenderer::DestroyTargets() {
+    const GLuint framebuffers[] = {m_SceneFramebuffer, m_ResolveFramebuffer};
+    for (GLuint fb : framebuffers)
+        if (fb != 0)
+            glDeleteFramebuffers(1, &fb);
+    const GLuint renderbuffers[] = {m_SceneColor, m_SceneDepth, m_ResolveColor};
+    for (GLuint rb : renderbuffers)
+        if (rb != 0)
+            glDeleteRenderbuffers(1, &rb);
+    m_SceneFramebuffer = m_ResolveFramebuffer = m_SceneColor = m_SceneDepth = m_ResolveColor = 0;
+    m_TargetSize = {0, 0};
+}
+
+void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
+    if (atlas == nullptr)
+        return;
+    if (atlas->Serial() != m_SpriteSerial) {
+        for (CachedTexture& page : m_SpritePages)
+            glDeleteTextures(1, &page.id);
+        m_SpritePages.clear();
+        m_SpriteSerial = atlas->Serial();
+    }
+    m_SpritePages.resize(static_cast<size_t>(atlas->PageCount()));
+    for (int i = 0; i < atlas->PageCount(); ++i) {
+        CachedTexture& page = m_SpritePages[static_cast<size_t>(i)];
+        if (page.id != 0 && page.version == atlas->PageVersion(i))
+            continue;
+        const Image& image = atlas->PageImage(i);
+        if (page.id == 0)
+            glGenTextures(1, &page.id);
+        glBindTexture(GL_TEXTURE_2D, page.id);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     image.Pixels());
+        glGenerateMipmap(GL_TEXTURE_2D);
+        SetTextureParameters(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
+        page.version = atlas->PageVersion(i);
+        page.width = image.Width();
+        page.height = image.Height();
+    }
+}
+
+unsigned GLRenderer::SpritePageTexture(int page) const {
+    if (page < 0 || static_cast<size_t>(page) >= m_SpritePages.size() ||
+        m_SpritePages[static_cast<size_t>(page)].id == 0)
+        return m_WhiteTexture;
+    return m_SpritePages[static_cast<size_t>(page)].id;
+}
+
+unsigned GLRenderer::GlyphTexture(const GlyphAtlas& atlas) {
+    CachedTexture& texture = m_GlyphTextures[atlas.Serial()];
+    if (texture.id != 0 && texture.version == atlas.Version())
+        return texture.id;
+    if (texture.id == 0)
+        glGenTextures(1, &texture.id);
+    glBindTexture(GL_TEXTURE_2D, texture.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    if (texture.width != atlas.Width() || texture.height != atlas.Height()) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, atlas.Width(), atlas.Height(), 0, GL_RED, GL_UNSIGNED_BYTE,
+                     atlas.Pixels());
+        SetTextureParameters(GL_LINEAR, GL_LINEAR);
+        texture.width = atlas.Width();
+        texture.height = atlas.Height();
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, atlas.Width(), atlas.Height(), GL_RED, GL_UNSIGNED_BYTE,
+                        atlas.Pixels());
+    }
+    texture.version = atlas.Version();
+    return texture.id;
+}
+
+// The sun's view of a square around the shadow centre, moved in whole texels so shadow edges do
+// not crawl while the centre follows the camera.
+Matrix4 GLRenderer::ShadowMatrix(const RenderEnvironment& environment, float& texelWorld) const {
+    Vector3 direction = Math::Normalized(environment.light.direction);
+    if (direction == Vector3(0.0f))
+        direction = {0.0f, -1.0f, 0.0f};
+    Vector3 up = std::fabs(direction.y) > 0.99f ? Vector3(0, 0, 1) : Vector3(0, 1, 0);
+    Matrix4 view = glm::lookAtLH(Vector3(0.0f), direction, up);
+    float radius = std::max(environment.shadows.radius, 0.5f);
+    texelWorld = 2.0f * radius / static_cast<float>(m_Settings.shadowMapSize);
+    Vector3 centre = Vector3(view * Vector4(environment.shadows.center, 1.0f));
+    centre.x = std::floor(centre.x / texelWorld) * texelWorld;
+    centre.y = std::floor(centre.y / texelWorld) * texelWorld;
+    float depth = radius * 4.0f;
+    Matrix4 projection = glm::orthoLH_NO(centre.x - radius, centre.x + radius, centre.y - radius,
+                                         centre.y + radius, centre.z - depth, centre.z + depth);
+    return projection * view;
+}
+
+void GLRenderer::BindInstances(const GpuMesh& mesh, int first) {
+    glBindVertexArray(mesh.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    const GLsizei stride = sizeof(InstanceData);
+    const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
+    for (GLuint k = 0; k < 4; ++k)
+        glVertexAttribPointer(2 + k, 4, GL_FLOAT, GL_FALSE, stride, Offset(base + k * 16));
+    glVertexAttribPointer(6, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                          Offset(base + offsetof(InstanceData, color)));
+}
+
+void GLRenderer::DrawMeshes(bool shadowPass, bool transparent) {
+    for (const InstanceBatch& batch : m_Batcher.Batches()) {
+        if (shadowPass ? !batch.castShadows : (batch.material == MeshMaterial::Transparent) != transparent)
+            continue;
+        const GpuMesh& mesh = m_Meshes[static_cast<size_t>(batch.mesh)];
+        if (!shadowPass) {
+            glUniform1i(m_MeshUniforms.unlit, batch.material == MeshMaterial::Unlit ? 1 : 0);
+            if (mesh.closed)
+                glEnable(GL_CULL_FACE);
+            else
+                glDisable(GL_CULL_FACE);
+        }
+        BindInstances(mesh, batch.first);
+        glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
+        ++m_Stats.drawCalls;
+        m_Stats.triangles += mesh.indexCount / 3 * batch.count;
+    }
+    glDisable(GL_CULL_FACE);
+}
+
+void GLRenderer::SetMeshUniforms(const RenderFrame& frame, const Matrix4& viewProjection,
+                                 const Matrix4& lightViewProjection, float normalOffset, bool shadows) {
+    const RenderEnvironment& env = frame.environment;
+    const MeshUniforms& u = m_MeshUniforms;
+    Vector3 direction = Math::Normalized(env.light.direction);
+    if (direction == Vector3(0.0f))
+        direction = {0.0f, -1.0f, 0.0f};
+    glUniformMatrix4fv(u.viewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    glUniformMatrix4fv(u.lightViewProjection, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    glUniform1f(u.normalOffset, normalOffset);
+    glUniform3fv(u.lightDirection, 1, glm::value_ptr(direction));
+    Vector3 light = Linear(env.light.color, env.light.intensity);
+    glUniform3fv(u.lightColor, 1, glm::value_ptr(light));
+    Vector3 sky = Linear(env.ambientSky, env.ambientIntensity),
+            ground = Linear(env.ambientGround, env.ambientIntensity);
+    glUniform3fv(u.ambientSky, 1, glm::value_ptr(sky));
+    glUniform3fv(u.ambientGround, 1, glm::value_ptr(ground));
+    glUniform3fv(u.cameraPosition, 1, glm::value_ptr(frame.camera.position));
+    glUniform1i(u.shadowsOn, shadows ? 1 : 0);
+    float texel = 1.0f / static_cast<float>(m_Settings.shadowMapSize);
+    glUniform2f(u.shadowTexel, texel, texel);
+    glUniform1f(u.shadowSoftness, std::max(env.shadows.softness, 0.0f));
+    glUniform1f(u.shadowStrength, Math::Clamp01(env.shadows.strength));
+    Vector3 fog = Linear(env.fogColor);
+    glUniform3fv(u.fogColor, 1, glm::value_ptr(fog));
+    glUniform2f(u.fog, env.fogStart, env.fogEnd);
+}
+
+void GLRenderer::DrawBackground(const RenderEnvironment& environment) {
+    glUseProgram(m_BackgroundProgram);
+    glUniform3f(m_BackgroundTop, environment.skyTop.r, environment.skyTop.g, environment.skyTop.b);
+    glUniform3f(m_BackgroundBottom, environment.skyBottom.r, environment.skyBottom.g,
+                environment.skyBottom.b);
+    glBindVertexArray(m_EmptyVao);
+    glDrawArrays(GL_TRIANGLES, 0, 3);
+    ++m_Stats.drawCalls;
+}
+
+void GLRenderer::DrawOverlay(bool world, const Matrix4& matrix) {
+    bool any = false;
+    for (const OverlayBatch& batch : m_Overlay.Batches()) {
+        if (batch.world != world)
+            continue;
+        if (!any) {
+            glUseProgram(m_OverlayProgram);
+            glUniformMatrix4fv(m_OverlayMatrix, 1, GL_FALSE, glm::value_ptr(matrix));
+            glBindVertexArray(m_OverlayVao);
+            any = true;
+        }
+        glActiveTexture(GL_TEXTURE1);
+        glBindTexture(GL_TEXTURE_2D,
+                      batch.glyphs != nullptr ? GlyphTexture(*batch.glyphs) : m_BlankGlyphTexture);
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, SpritePageTexture(batch.spritePage));
+        glDrawElements(GL_TRIANGLES, batch.quadCount * 6, GL_UNSIGNED_INT,
+                       Offset(static_cast<size_t>(batch.firstQuad) * 6 * sizeof(uint32_t)));
+        ++m_Stats.drawCalls;
+    }
+}
+
+void GLRenderer::DrawParticles(const RenderFrame& frame, const Matrix4& viewProjection) {
+    const std::vector<Particle>& particles = frame.particles;
+    if (particles.empty())
+        return;
+    const Vector3 eye = frame.camera.position, forward = frame.camera.Forward();
+    m_ParticleOrder.clear();
+    for (size_t i = 0; i < particles.size(); ++i)
+        m_ParticleOrder.emplace_back(glm::dot(particles[i].position - eye, forward),
+                                     static_cast<uint32_t>(i));
+    std::sort(m_ParticleOrder.begin(), m_ParticleOrder.end(),
+              [](const auto& a, const auto& b) { return a.first > b.first; });
+    m_ParticleData.resize(particles.size());
+    m_ParticlePages.resize(particles.size());
+    for (size_t i = 0; i < m_ParticleOrder.size(); ++i) {
+        const Particle& p = particles[m_ParticleOrder[i].second];
+        ParticleData& d = m_ParticleData[i];
+        d.placement[0] = p.position.x;
+        d.placement[1] = p.position.y;
+        d.placement[2] = p.position.z;
+        d.placement[3] = p.size;
+        d.color[0] = ToByte(p.color.r);
+        d.color[1] = ToByte(p.color.g);
+        d.color[2] = ToByte(p.color.b);
+        d.color[3] = ToByte(p.color.a);
+        d.spin[0] = p.rotation * Math::Deg2Rad;
+        d.spin[1] = p.additive ? 1.0f : 0.0f;
+        int page = -1;
+        float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
+        if (frame.sprites != nullptr) {
+            const Sprite& sprite = frame.sprites->Get(p.sprite);
+            const Image& image = frame.sprites->PageImage(sprite.page);
+            float w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());
+            rect[0] = static_cast<float>(sprite.x) / w;
+            rect[1] = static_cast<float>(sprite.y) / h;
+            rect[2] = static_cast<float>(sprite.x + sprite.width) / w;
+            rect[3] = static_cast<float>(sprite.y + sprite.height) / h;
+            page = sprite.page;
+        }
+        std::copy(rect, rect + 4, d.texRect);
+        m_ParticlePages[i] = page;
+    }
+    glBindVertexArray(m_ParticleVao);
+    glBindBuffer(GL_ARRAY_BUFFER, m_ParticleBuffer);
+    Stream(GL_ARRAY_BUFFER, m_ParticleCapacity, m_ParticleData.data(),
+           m_ParticleData.size() * sizeof(ParticleData));
+    glUseProgram(m_ParticleProgram);
+    glUniformMatrix4fv(m_ParticleViewProjection, 1, GL_FALSE, glm::value_ptr(viewProjection));
+    Vector3 right = frame.camera.Right(), up = frame.camera.Up();
+    glUniform3fv(m_ParticleRight, 1, glm::value_ptr(right));
+    glUniform3fv(m_ParticleUp, 1, glm::value_ptr(up));
+    glActiveTexture(GL_TEXTURE0);
+    const GLsizei stride = sizeof(ParticleData);
+    size_t first = 0;
+    while (first < m_ParticleData.size()) {
+        size_t end = first + 1;
+        while (end < m_ParticleData.size() && m_ParticlePages[end] == m_ParticlePages[first])
+            ++end;
+        const size_t base = first * sizeof(ParticleData);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(ParticleData, placement)));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, stride,
+                              Offset(base + offsetof(ParticleData, color)));
+        glVertexAttribPointer(3, 4, GL_FLOAT, GL_FALSE, stride,
+                              Offset(base + offsetof(ParticleData, texRect)));
+        glVertexAttribPointer(4, 2, GL_FLOAT, GL_FALSE, stride, Offset(base + offsetof(ParticleData, spin)));
+        glBindTexture(GL_TEXTURE_2D, SpritePageTexture(m_ParticlePages[first]));
+        glDrawArraysInstanced(GL_TRIANGLE_STRIP, 0, 4, static_cast<GLsizei>(end - first));
+        ++m_Stats.drawCalls;
+        first = end;
+    }
+    m_Stats.particles = static_cast<int>(particles.size());
+}
+
+void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
+    m_Stats = {};
+    if (!m_Ready || size.x <= 0 || size.y <= 0)
+        return;
+    if (size != m_TargetSize) {
+        if (size == m_FailedSize || !CreateTargets(size)) {
+            m_FailedSize = size;
+            return;
+        }
+    }
+    SyncSprites(frame.sprites);
+    const RenderEnvironment& env = frame.environment;
+    const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
+    const Matrix4 viewProjection = frame.camera.ViewProjection(aspect);
+
+    m_Batcher.Build(frame.meshes, MeshCount());
+    if (m_Batcher.DroppedCount() > 0 && !m_WarnedDropped) {
+        Log::Warning("GLRenderer: {} mesh instances name a mesh or material that does not exist; not drawn",
+                     m_Batcher.DroppedCount());
+        m_WarnedDropped = true;
+    }
+    const std::vector<InstanceData>& instances = m_Batcher.Instances();
+    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    Stream(GL_ARRAY_BUFFER, m_InstanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
+    m_Stats.instances = static_cast<int>(instances.size());
+    m_Stats.shadowCasters = m_Batcher.ShadowCasterCount();
+
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CW); // meshes wind so, seen from outside through a left-handed camera
+    glDepthFunc(GL_LEQUAL);
+
+    float texelWorld = 0.0f;
+    const Matrix4 lightViewProjection = ShadowMatrix(env, texelWorld);
+    const bool shadows = env.shadows.enabled && env.shadows.strength > 0.0f && m_Stats.shadowCasters > 0;
+    if (shadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
+        glViewport(0, 0, m_Settings.shadowMapSize, m_Settings.shadowMapSize);
+        glEnable(GL_DEPTH_TEST);
+        glDepthMask(GL_TRUE);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(2.0f, 4.0f);
+        glUseProgram(m_ShadowProgram);
+        glUniformMatrix4fv(m_ShadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+        DrawMeshes(true, false);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+
+    glBindFramebuffer(GL_FRAMEBUFFER, m_SceneFramebuffer);
+    glViewport(0, 0, size.x, size.y);
+    glDepthMask(GL_TRUE);
+    glClearColor(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b, 1.0f);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glDisable(GL_DEPTH_TEST);
+    DrawBackground(env);
+
+    glEnable(GL_DEPTH_TEST);
+    glUseProgram(m_MeshProgram);
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
+    SetMeshUniforms(frame, viewProjection, lightViewProjection, texelWorld * 1.5f, shadows);
+    DrawMeshes(false, false);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glDepthMask(GL_FALSE);
+    DrawMeshes(false, true);
+
+    m_Overlay.Build(frame, Vector2(size));
+    if (m_Overlay.MissingGlyphCount() > 0 && !m_WarnedGlyphs) {
+        Log::Warning("GLRenderer: {} glyphs do not fit their font atlas even after clearing it; not drawn",
+                     m_Overlay.MissingGlyphCount());
+        m_WarnedGlyphs = true;
+    }
+    const int quads = m_Overlay.QuadCount();
+    m_Stats.overlayQuads = quads;
+    if (quads > 0) {
+        glBindVertexArray(m_OverlayVao);
+        glBindBuffer(GL_ARRAY_BUFFER, m_OverlayBuffer);
+        Stream(GL_ARRAY_BUFFER, m_OverlayCapacity, m_Overlay.Vertices().data(),
+               m_Overlay.Vertices().size() * sizeof(OverlayVertex));
+        if (quads > m_QuadIndexCapacity) {
+            int capacity = std::max(quads * 2, 1024);
+            std::vector<uint32_t> indices(static_cast<size_t>(capacity) * 6);
+            for (int q = 0; q < capacity; ++q) {
+                const uint32_t v = static_cast<uint32_t>(q) * 4;
+                const uint32_t pattern[6] = {v, v + 1, v + 2, v, v + 2, v + 3};
+                std::copy(pattern, pattern + 6, indices.begin() + q * 6);
+            }
+            glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(uint32_t)),
+                         indices.data(), GL_STATIC_DRAW);
+            m_QuadIndexCapacity = capacity;
+        }
+        // World quads lie on or near other surfaces; pull them forward a touch so they win.
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(-1.0f, -2.0f);
+        DrawOverlay(true, viewProjection);
+        glDisable(GL_POLYGON_OFFSET_FILL);
+    }
+    DrawParticles(frame, viewProjection);
+    glDisable(GL_DEPTH_TEST);
+    if (quads > 0) {
+        const Matrix4 pixels = glm::ortho(0.0f, static_cast<float>(size.x), 0.0f, static_cast<float>(size.y));
+        DrawOverlay(false, pixels);
+    }
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBindVertexArray(0);
+
+    // Resolve the multisampled picture, then show it.
+    GLuint shown = m_SceneFramebuffer;
+    if (m_Samples > 0) {
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, m_SceneFramebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ResolveFramebuffer);
+        glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+        shown = m_ResolveFramebuffer;
+    }
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, shown);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glBlitFramebuffer(0, 0, size.x, size.y, 0, 0, size.x, size.y, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+bool GLRenderer::ReadPixels(Image& out) const {
+    if (!m_Ready || m_TargetSize.x <= 0) {
+        Log::Error("GLRenderer: no frame has been drawn to read back");
+        return false;
+    }
+    out.Resize(m_TargetSize.x, m_TargetSize.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Samples > 0 ? m_ResolveFramebuffer : m_SceneFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, m_TargetSize.x, m_TargetSize.y, GL_RGBA, GL_UNSIGNED_BYTE, out.Pixels());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    out.FlipVertically();
+    return true;
+}
+
+void GLRenderer::Finish() const {
+    if (m_Ready)
+        glFinish();
+}
+
+bool GLRenderer::Screenshot(const std::string& path) const {
+    Image image;
+    if (!ReadPixels(image))
+        return false;
+    if (!image.WritePng(path))
+        return false;
+    Log::Info("GLRenderer: screenshot saved to '{}'", path);
+    return true;
+}
+
+} // namespace Engine

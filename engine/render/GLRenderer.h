@@ -1,0 +1,145 @@
+#pragma once
+// Draws a RenderFrame with OpenGL 3.3 core (or OpenGL ES 3.0): instanced meshes lit by a sun with
+// soft shadows and sky light, world sprites and text, particles, screen UI and a fade. The frame
+// is drawn multisampled into the renderer's own framebuffer, then shown in the window's; the last
+// frame can be read back or saved as PNG.
+#include "engine/render/InstanceBatcher.h"
+#include "engine/render/MeshData.h"
+#include "engine/render/OverlayBuilder.h"
+#include "engine/render/RenderFrame.h"
+
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Engine {
+
+class Image;
+
+struct RendererSettings {
+    int msaaSamples = 4; // 0 turns multisampling off
+    int shadowMapSize = 2048;
+};
+
+struct RenderStats {
+    int drawCalls = 0;
+    int instances = 0;
+    int shadowCasters = 0;
+    int triangles = 0;
+    int overlayQuads = 0;
+    int particles = 0;
+};
+
+class GLRenderer {
+public:
+    GLRenderer() = default;
+    ~GLRenderer();
+    GLRenderer(const GLRenderer&) = delete;
+    GLRenderer& operator=(const GLRenderer&) = delete;
+
+    // Needs a current GL context (Window::Create makes one). False with an error line when a
+    // shader does not build or the GL version is too old.
+    bool Initialize(const RendererSettings& settings = {});
+    void Shutdown();
+    bool IsInitialized() const { return m_Ready; }
+    bool IsOpenGLES() const { return m_ES; }
+
+    // Draws the frame at the drawable's size in pixels and shows it in the default framebuffer;
+    // the caller swaps buffers.
+    void Render(const RenderFrame& frame, Vector2Int drawableSize);
+    // The last frame drawn, top row first.
+    bool ReadPixels(Image& out) const;
+    bool Screenshot(const std::string& path) const;
+    // Waits until the GPU has finished every command given so far (benchmarks time whole frames).
+    void Finish() const;
+
+    // Adds a mesh kind for MeshInstance::mesh.
+    MeshKind CreateMesh(const MeshData& mesh);
+    int MeshCount() const { return static_cast<int>(m_Meshes.size()); }
+
+    const RenderStats& Stats() const { return m_Stats; }
+    int MsaaSamples() const { return m_Samples; }
+
+private:
+    struct GpuMesh {
+        unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
+        int indexCount = 0;
+        bool closed = true;
+    };
+    struct CachedTexture {
+        unsigned id = 0;
+        uint64_t version = 0;
+        int width = 0, height = 0;
+    };
+    struct MeshUniforms {
+        int viewProjection, lightViewProjection, normalOffset, unlit, lightDirection, lightColor, ambientSky,
+            ambientGround, cameraPosition, shadowsOn, shadowMap, shadowTexel, shadowSoftness, shadowStrength,
+            fogColor, fog;
+    };
+
+    // Builds a program from one vertex and one fragment source of Shaders.h; 0 on failure.
+    unsigned BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource) const;
+    bool CreateTargets(Vector2Int size);
+    void DestroyTargets();
+    void SyncSprites(const SpriteAtlas* atlas);
+    unsigned GlyphTexture(const GlyphAtlas& atlas);
+    unsigned SpritePageTexture(int page) const;
+    void DrawMeshes(bool shadowPass, bool transparent);
+    void SetMeshUniforms(const RenderFrame& frame, const Matrix4& viewProjection,
+                         const Matrix4& lightViewProjection, float normalOffset, bool shadows);
+    void DrawBackground(const RenderEnvironment& environment);
+    void DrawOverlay(bool world, const Matrix4& matrix);
+    void DrawParticles(const RenderFrame& frame, const Matrix4& viewProjection);
+    Matrix4 ShadowMatrix(const RenderEnvironment& environment, float& texelWorld) const;
+    void BindInstances(const GpuMesh& mesh, int first);
+
+    bool m_Ready = false;
+    bool m_ES = false;
+    RendererSettings m_Settings;
+    RenderStats m_Stats;
+
+    unsigned m_MeshProgram = 0, m_ShadowProgram = 0, m_BackgroundProgram = 0, m_OverlayProgram = 0,
+             m_ParticleProgram = 0;
+    MeshUniforms m_MeshUniforms{};
+    int m_ShadowMatrixUniform = -1, m_BackgroundTop = -1, m_BackgroundBottom = -1, m_OverlayMatrix = -1,
+        m_ParticleViewProjection = -1, m_ParticleRight = -1, m_ParticleUp = -1;
+
+    std::vector<GpuMesh> m_Meshes;
+    unsigned m_InstanceBuffer = 0;
+    size_t m_InstanceCapacity = 0;
+    InstanceBatcher m_Batcher;
+
+    unsigned m_OverlayVao = 0, m_OverlayBuffer = 0, m_QuadIndexBuffer = 0;
+    size_t m_OverlayCapacity = 0;
+    int m_QuadIndexCapacity = 0;
+    OverlayBuilder m_Overlay;
+
+    struct ParticleData {
+        float placement[4];
+        uint8_t color[4];
+        float texRect[4];
+        float spin[2];
+    };
+    unsigned m_ParticleVao = 0, m_CornerBuffer = 0, m_ParticleBuffer = 0;
+    size_t m_ParticleCapacity = 0;
+    std::vector<ParticleData> m_ParticleData;
+    std::vector<std::pair<float, uint32_t>> m_ParticleOrder;
+    std::vector<int> m_ParticlePages;
+
+    unsigned m_EmptyVao = 0;
+    unsigned m_WhiteTexture = 0, m_BlankGlyphTexture = 0;
+    unsigned m_ShadowFramebuffer = 0, m_ShadowTexture = 0;
+    unsigned m_SceneFramebuffer = 0, m_SceneColor = 0, m_SceneDepth = 0;
+    unsigned m_ResolveFramebuffer = 0, m_ResolveColor = 0;
+    Vector2Int m_TargetSize{0, 0};
+    Vector2Int m_FailedSize{0, 0}; // a size the framebuffer could not be made at; not retried
+    int m_Samples = 0;
+
+    uint32_t m_SpriteSerial = 0;
+    std::vector<CachedTexture> m_SpritePages;
+    std::unordered_map<uint32_t, CachedTexture> m_GlyphTextures;
+    bool m_WarnedDropped = false;
+    bool m_WarnedGlyphs = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,26 @@
+#pragma once
+// Base of the components that draw: a shared material, and whether it is drawn at all.
+#include "engine/core/Component.h"
+#include "engine/render/Material.h"
+
+#include <memory>
+
+namespace Engine {
+
+class Renderer : public Component {
+public:
+    const std::shared_ptr<Material>& SharedMaterial() const { return m_Material; }
+    void SetSharedMaterial(std::shared_ptr<Material> material) { m_Material = std::move(material); }
+    // This renderer's own material: the shared one is copied on first use, so changes to it
+    // touch no other renderer.
+    Material* GetMaterial();
+    bool IsVisible() const { return IsActiveAndEnabled(); }
+
+    static void RegisterFields(FieldList<Renderer>& fields);
+
+protected:
+    std::shared_ptr<Material> m_Material;
+    bool m_OwnsMaterial = false;
+};
+
+} // namespace Engine

@@ -1,0 +1,20 @@
+#include "engine/render/SpriteRenderer.h"
+
+namespace Engine {
+
+ENGINE_REGISTER_COMPONENT(SpriteRenderer) {
+    fields.Base<Renderer>();
+    fields.Add("m_Sprite", &SpriteRenderer::m_Sprite);
+    fields.Add("m_Color", &SpriteRenderer::m_Color);
+    fields.Add("m_Size", &SpriteRenderer::m_Size);
+    fields.Add("m_FillMethod", &SpriteRenderer::m_FillMethod);
+    fields.Add("m_Billboard", &SpriteRenderer::m_Billboard);
+}
+
+float SpriteRenderer::FillAmount() const {
+    if (m_Material && m_Material->HasFloat(FILL_AMOUNT))
+        return Math::Clamp01(m_Material->GetFloat(FILL_AMOUNT));
+    return 1.0f;
+}
+
+} // namespace Engine

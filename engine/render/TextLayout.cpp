@@ -1,0 +1,296 @@
+#include "engine/render/TextLayout.h"
+
+#include "engine/render/Font.h"
+#include "engine/render/NameHash.h"
+#include "engine/render/Utf8.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace Engine {
+
+namespace {
+
+constexpr size_t NONE = static_cast<size_t>(-1);
+
+bool IsSpace(char32_t c) {
+    return c == ' ' || c == '\t' || c == 0x3000;
+}
+
+// Scripts written without spaces, where a line may break between any two characters.
+bool IsWideScript(char32_t c) {
+    return (c >= 0x2E80 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) || (c >= 0xF900 && c <= 0xFAFF) ||
+           (c >= 0xFF00 && c <= 0xFFEF) || c == LayoutGlyph::SPRITE || c >= 0x20000;
+}
+
+// Closing marks, small kana and the like never begin a line; opening brackets never end one.
+bool NeverStartsLine(char32_t c) {
+    static constexpr std::u32string_view marks =
+        U")]}!,.:;?%"
+        U"、。，．・：；？！ー）」』】〕〉》ぁぃぅぇぉっゃゅょゎゕゖァィゥェォッャュョヮヵヶ々〜…‥゛゜";
+    return marks.find(c) != std::u32string_view::npos;
+}
+
+bool NeverEndsLine(char32_t c) {
+    static constexpr std::u32string_view marks = U"([{（「『【〔〈《";
+    return marks.find(c) != std::u32string_view::npos;
+}
+
+std::string_view Trim(std::string_view s) {
+    while (!s.empty() && s.front() == ' ')
+        s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ')
+        s.remove_suffix(1);
+    return s;
+}
+
+std::string_view Unquote(std::string_view s) {
+    s = Trim(s);
+    if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
+        s = s.substr(1, s.size() - 2);
+    return s;
+}
+
+bool StartsWith(std::string_view s, std::string_view prefix) {
+    return s.substr(0, prefix.size()) == prefix;
+}
+
+} // namespace
+
+void TextLayout::Clear() {
+    m_Items.clear();
+    m_Glyphs.clear();
+    m_Sprites.clear();
+    m_Lines.clear();
+    m_Size = {0.0f, 0.0f};
+    m_ContentWidth = 0.0f;
+    ++m_Version;
+}
+
+void TextLayout::Build(Font& font, std::string_view text, const TextSettings& settings) {
+    Clear();
+    m_Settings = settings;
+    m_Settings.size = std::max(settings.size, 1.0f);
+    Tokenize(font, text);
+    BreakLines(font);
+}
+
+void TextLayout::Tokenize(Font& font, std::string_view text) {
+    m_SizeStack.assign(1, m_Settings.size);
+    m_ColorStack.assign(1, m_Settings.color);
+    size_t index = 0;
+    while (index < text.size()) {
+        size_t start = index;
+        if (m_Settings.richText && text[index] == '<') {
+            size_t close = text.find_first_of("<>\n", index + 1);
+            if (close != std::string_view::npos && text[close] == '>' &&
+                ParseTag(text.substr(index + 1, close - index - 1), static_cast<int>(start), font)) {
+                index = close + 1;
+                continue;
+            }
+        }
+        char32_t codePoint = Utf8::Next(text, index);
+        AddItem(font, codePoint, -1, static_cast<int>(start));
+    }
+}
+
+// Unknown or malformed tags are not tags: the caller shows them as typed.
+bool TextLayout::ParseTag(std::string_view tag, int byteOffset, Font& font) {
+    tag = Trim(tag);
+    if (StartsWith(tag, "color=")) {
+        std::string value(Unquote(tag.substr(6)));
+        Color color;
+        if (!Color::FromHex(value.c_str(), color))
+            return false;
+        m_ColorStack.push_back(color);
+        return true;
+    }
+    if (tag == "/color") {
+        if (m_ColorStack.size() > 1)
+            m_ColorStack.pop_back();
+        return true;
+    }
+    if (StartsWith(tag, "size=")) {
+        std::string_view value = Unquote(tag.substr(5));
+        bool percent = !value.empty() && value.back() == '%';
+        if (percent)
+            value.remove_suffix(1);
+        else if (value.size() > 2 && value.substr(value.size() - 2) == "px")
+            value.remove_suffix(2);
+        float number = 0.0f;
+        auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), number);
+        if (error != std::errc() || end != value.data() + value.size() || !(number > 0.0f))
+            return false;
+        m_SizeStack.push_back(percent ? m_Settings.size * number / 100.0f : number);
+        return true;
+    }
+    if (tag == "/size") {
+        if (m_SizeStack.size() > 1)
+            m_SizeStack.pop_back();
+        return true;
+    }
+    if (StartsWith(tag, "sprite")) {
+        std::string_view rest = Trim(tag.substr(6));
+        if (StartsWith(rest, "name"))
+            rest = Trim(rest.substr(4));
+        if (rest.empty() || rest.front() != '=')
+            return false;
+        std::string_view name = Unquote(rest.substr(1));
+        if (name.empty())
+            return false;
+        m_Sprites.push_back({std::string(name), HashName(name), {}});
+        AddItem(font, LayoutGlyph::SPRITE, static_cast<int>(m_Sprites.size()) - 1, byteOffset);
+        return true;
+    }
+    return false;
+}
+
+void TextLayout::AddItem(Font& font, char32_t codePoint, int sprite, int byteOffset) {
+    if (codePoint == '\r' || (codePoint < 0x20 && codePoint != '\n' && codePoint != '\t'))
+        return;
+    Item item;
+    item.codePoint = codePoint;
+    item.sprite = sprite;
+    item.byteOffset = byteOffset;
+    item.size = m_SizeStack.back();
+    item.color = m_ColorStack.back();
+    if (sprite >= 0)
+        item.advance = font.LineHeight(item.size);
+    else if (codePoint == '\t')
+        item.advance = font.Advance(' ', item.size) * 4.0f;
+    else if (codePoint != '\n')
+        item.advance = font.Advance(codePoint, item.size);
+    if (!m_Items.empty()) {
+        const Item& previous = m_Items.back();
+        bool spaceBefore = IsSpace(previous.codePoint) && !IsSpace(codePoint);
+        bool wide = (IsWideScript(previous.codePoint) || IsWideScript(codePoint)) && !IsSpace(codePoint) &&
+                    !NeverStartsLine(codePoint) && !NeverEndsLine(previous.codePoint);
+        item.breakBefore = spaceBefore || wide;
+    }
+    m_Items.push_back(item);
+}
+
+void TextLayout::BreakLines(Font& font) {
+    const float wrap = m_Settings.wrapWidth;
+    size_t lineStart = 0;
+    size_t lastBreak = NONE;
+    int lineByte = 0;
+    float pen = 0.0f;
+    const auto contentEnd = [&](size_t first, size_t end) {
+        while (end > first && IsSpace(m_Items[end - 1].codePoint))
+            --end;
+        return end;
+    };
+    for (size_t i = 0; i < m_Items.size(); ++i) {
+        Item& item = m_Items[i];
+        if (item.codePoint == '\n') {
+            EmitLine(font, lineStart, i, contentEnd(lineStart, i), lineByte);
+            lineStart = i + 1;
+            lineByte = item.byteOffset + 1;
+            lastBreak = NONE;
+            pen = 0.0f;
+            continue;
+        }
+        if (i > lineStart) {
+            const Item& previous = m_Items[i - 1];
+            if (previous.size == item.size && previous.sprite < 0 && item.sprite < 0)
+                pen += font.Kerning(previous.codePoint, item.codePoint, item.size);
+        }
+        item.x = pen;
+        pen += item.advance;
+        if (item.breakBefore && i > lineStart)
+            lastBreak = i;
+        while (wrap > 0.0f && !IsSpace(item.codePoint) && i > lineStart &&
+               item.x + item.advance - m_Items[lineStart].x > wrap + 0.01f) {
+            size_t breakAt = lastBreak != NONE && lastBreak > lineStart ? lastBreak : i;
+            EmitLine(font, lineStart, breakAt, contentEnd(lineStart, breakAt), lineByte);
+            lineStart = breakAt;
+            lineByte = m_Items[breakAt].byteOffset;
+            lastBreak = NONE;
+            for (size_t k = i; k > lineStart; --k) {
+                if (m_Items[k].breakBefore) {
+                    lastBreak = k;
+                    break;
+                }
+            }
+        }
+    }
+    EmitLine(font, lineStart, m_Items.size(), contentEnd(lineStart, m_Items.size()), lineByte);
+
+    float widest = 0.0f;
+    for (const LayoutLine& line : m_Lines)
+        widest = std::max(widest, line.width);
+    m_ContentWidth = widest;
+    float box = wrap > 0.0f ? wrap : widest;
+    for (LayoutLine& line : m_Lines) {
+        if (m_Settings.alignment == TextAlignment::Center)
+            line.x = (box - line.width) * 0.5f;
+        else if (m_Settings.alignment == TextAlignment::Right)
+            line.x = box - line.width;
+        if (line.x == 0.0f)
+            continue;
+        for (int g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
+            LayoutGlyph& glyph = m_Glyphs[static_cast<size_t>(g)];
+            glyph.origin.x += line.x;
+            if (glyph.sprite >= 0)
+                m_Sprites[static_cast<size_t>(glyph.sprite)].rect.x += line.x;
+        }
+    }
+    const LayoutLine& last = m_Lines.back();
+    m_Size = {box, -last.baseline + last.descent};
+}
+
+void TextLayout::EmitLine(Font& font, size_t first, size_t end, size_t contentEnd, int byteOffset) {
+    // An empty line takes the size in force where it stands.
+    float emptySize = end < m_Items.size() ? m_Items[end].size : m_SizeStack.back();
+    float ascent = 0.0f, descent = 0.0f, height = 0.0f;
+    if (first == end) {
+        ascent = font.Ascent(emptySize);
+        descent = font.Descent(emptySize);
+        height = font.LineHeight(emptySize);
+    }
+    for (size_t i = first; i < end; ++i) {
+        ascent = std::max(ascent, font.Ascent(m_Items[i].size));
+        descent = std::max(descent, font.Descent(m_Items[i].size));
+        height = std::max(height, font.LineHeight(m_Items[i].size));
+    }
+    LayoutLine line;
+    line.firstGlyph = static_cast<int>(m_Glyphs.size());
+    line.glyphCount = static_cast<int>(end - first);
+    line.byteOffset = byteOffset;
+    line.ascent = ascent;
+    line.descent = descent;
+    line.height = height * m_Settings.lineSpacing;
+    if (m_Lines.empty()) {
+        line.baseline = -ascent;
+    } else {
+        const LayoutLine& previous = m_Lines.back();
+        float gap = line.height - (ascent + descent);
+        line.baseline = previous.baseline - previous.descent - gap - ascent;
+    }
+    float startX = first < end ? m_Items[first].x : 0.0f;
+    if (contentEnd > first)
+        line.width = m_Items[contentEnd - 1].x + m_Items[contentEnd - 1].advance - startX;
+    int lineIndex = static_cast<int>(m_Lines.size());
+    for (size_t i = first; i < end; ++i) {
+        const Item& item = m_Items[i];
+        LayoutGlyph glyph;
+        glyph.codePoint = item.codePoint;
+        glyph.sprite = item.sprite;
+        glyph.line = lineIndex;
+        glyph.byteOffset = item.byteOffset;
+        glyph.origin = {item.x - startX, line.baseline};
+        glyph.advance = item.advance;
+        glyph.size = item.size;
+        glyph.color = item.color;
+        if (item.sprite >= 0) {
+            float side = item.advance;
+            m_Sprites[static_cast<size_t>(item.sprite)].rect = {
+                glyph.origin.x, line.baseline - font.Descent(item.size), side, side};
+        }
+        m_Glyphs.push_back(glyph);
+    }
+    m_Lines.push_back(line);
+}
+
+} // namespace Engine
