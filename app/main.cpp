@@ -5,6 +5,7 @@
 #include "engine/platform/Application.h"
 #include "engine/platform/analytics/AnalyticsSettings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,6 +19,9 @@ Usage: blocktown [options]
 
   --headless          run without a window, sound device or GL (fixed 1/60 s frames)
   --frames N          stop after N frames
+  --width W           window width in screen units (default 720)
+  --height H          window height in screen units (default 1280)
+  --screenshot FILE   write the last drawn frame to FILE as PNG (windowed; with --frames N)
   --seed S            seed of the random numbers (default 1)
   --assets DIR        read game data from DIR instead of the project's assets folder
   --data-dir DIR      keep player data (the save file) in DIR
@@ -43,6 +47,7 @@ bool ParseInt(const std::string& text, long long& out) {
 
 int main(int argc, char** argv) {
     Engine::ApplicationOptions options;
+    options.headless = false;
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -68,6 +73,16 @@ int main(int argc, char** argv) {
             options.headless = true;
         } else if (a == "--frames") {
             number(options.frames);
+        } else if (a == "--width" || a == "--height") {
+            long long v = 0;
+            number(v);
+            if (v < 64 || v > 8192) {
+                std::fprintf(stderr, "blocktown: %s must be between 64 and 8192\n", a.c_str());
+                return 2;
+            }
+            (a == "--width" ? options.width : options.height) = static_cast<int>(v);
+        } else if (a == "--screenshot") {
+            value(options.screenshotPath);
         } else if (a == "--seed") {
             long long s = 0;
             number(s);

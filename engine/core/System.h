@@ -7,6 +7,8 @@ class Scene;
 class System {
 public:
     virtual ~System() = default;
+    // First thing in every frame (input builds the frame's touches here).
+    virtual void BeginFrame() {}
     // After the behaviours' FixedUpdate, once per fixed step.
     virtual void FixedStep(float /*fixedDelta*/) {}
     // After the behaviours' Update.

@@ -329,6 +329,8 @@ void World::RunFixedSteps() {
 void World::RunFrame(float realDelta) {
     Time::BeginFrame(realDelta);
     const float dt = Time::DeltaTime();
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        m_Systems[i]->BeginFrame();
 
     RunFixedSteps();
 

@@ -1,15 +1,26 @@
 #include "engine/platform/Application.h"
 
+#include "engine/audio/AudioSystem.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Font.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SpriteAtlas.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadContext.h"
+#include "engine/ui/Screen.h"
 
+#include <SDL.h>
+#include <algorithm>
+#include <filesystem>
 #include <fstream>
 
 namespace Engine {
@@ -93,6 +104,13 @@ void Application::RunFrame(float realDelta) {
 }
 
 int Application::Run() {
+    return m_Options.headless ? RunHeadless() : RunWindowed();
+}
+
+int Application::RunHeadless() {
+    UI::Screen::SetSize(m_Options.width, m_Options.height);
+    if (!m_Options.screenshotPath.empty())
+        Log::Error("--screenshot needs a window; nothing is drawn in a headless run");
     if (!Boot())
         Log::Error("the first scene did not load cleanly; running on with what loaded");
     constexpr float FRAME = 1.0f / 60.0f;
@@ -101,9 +119,109 @@ int Application::Run() {
         if (m_FrameObserver && !m_FrameObserver())
             break;
     }
+    return Finish(0);
+}
+
+int Application::RunWindowed() {
+    Window window;
+    WindowSettings ws;
+    ws.width = m_Options.width;
+    ws.height = m_Options.height;
+    if (!window.Create(ws)) {
+        Log::Error("no window could be opened; running headless instead");
+        m_Options.headless = true;
+        return RunHeadless();
+    }
+    GLRenderer renderer;
+    if (!renderer.Initialize()) {
+        Log::Error("the OpenGL renderer could not start; running headless instead");
+        m_Options.headless = true;
+        return RunHeadless();
+    }
+    Font font;
+    font.LoadDefault();
+    SpriteAtlas sprites;
+    for (const auto& root : AssetPaths::Roots())
+        if (std::filesystem::is_directory(root / "Sprites"))
+            sprites.LoadFolder((root / "Sprites").string());
+
+    World& world = *m_World;
+    SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();
+    sceneRenderer.SetFont(font.IsLoaded() ? &font : nullptr);
+    sceneRenderer.SetSprites(&sprites);
+    InputSystem& input = world.GetSystem<InputSystem>();
+    input.AddPlatformSources();
+    world.GetSystem<AudioSystem>().OpenDevice();
+    window.SetEventCallback([&](const SDL_Event& e) {
+        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+            window.ToggleFullscreen();
+        input.HandleEvent(e);
+    });
+    auto fitScreen = [&] {
+        Vector2Int size = window.DrawableSize();
+        UI::Screen::SetSize(size.x, size.y);
+        UI::Screen::SetDpi(96.0f * window.PixelScale());
+        input.SetScreen(Vector2(size), window.PixelScale());
+    };
+    fitScreen();
+    if (!Boot())
+        Log::Error("the first scene did not load cleanly; running on with what loaded");
+
+    RenderFrame frame;
+    bool minimized = false;
+    Uint64 last = SDL_GetPerformanceCounter();
+    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
+    while (!m_QuitRequested && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
+        WindowEvents events = window.PumpEvents();
+        if (events.quit)
+            break;
+        if (events.minimized)
+            minimized = true;
+        if (events.restored)
+            minimized = false;
+        if (events.resized)
+            fitScreen();
+        Uint64 now = SDL_GetPerformanceCounter();
+        float real = static_cast<float>(static_cast<double>(now - last) / freq);
+        last = now;
+        if (minimized) {
+            // The game clock stands still while nobody can see it.
+            SDL_Delay(50);
+            continue;
+        }
+        // Headless-like determinism is not needed here: a frame is as long as it really was.
+        RunFrame(std::min(real, 0.25f));
+        if (m_FrameObserver && !m_FrameObserver())
+            break;
+        sceneRenderer.BuildFrame(frame, window.DrawableSize());
+        renderer.Render(frame, window.DrawableSize());
+        if (!m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames)
+            break;
+        window.SwapBuffers();
+        int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        double wait = 1.0 / fps - spent;
+        if (wait > 0.001)
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+    int code = 0;
+    if (!m_Options.screenshotPath.empty()) {
+        if (renderer.Screenshot(m_Options.screenshotPath))
+            Log::Info("screenshot written to {}", m_Options.screenshotPath);
+        else
+            code = 1;
+    }
+    code = Finish(code);
+    // Scene objects go before the renderer and the window they were drawn in.
+    m_World.reset();
+    renderer.Shutdown();
+    return code;
+}
+
+int Application::Finish(int code) {
     if (!m_Options.reportPath.empty() && !WriteReport(m_Options.reportPath))
         return 1;
-    return 0;
+    return code;
 }
 
 bool Application::WriteReport(const std::string& path) const {

@@ -47,7 +47,8 @@ public:
     // Loads the first scene and runs the start-up hook (Run does this itself).
     bool Boot();
     void RunFrame(float realDelta);
-    // Runs to the frame limit or a quit request; writes the report; the process exit code.
+    // Runs to the frame limit or a quit request (in a window unless headless); writes the report;
+    // the process exit code.
     int Run();
     void RequestQuit() { m_QuitRequested = true; }
     bool QuitRequested() const { return m_QuitRequested; }
@@ -56,6 +57,10 @@ public:
     bool WriteReport(const std::string& path) const;
 
 private:
+    int RunHeadless();
+    int RunWindowed();
+    int Finish(int code);
+
     ApplicationOptions m_Options;
     std::unique_ptr<World> m_World;
     std::vector<std::string> m_SceneNames;

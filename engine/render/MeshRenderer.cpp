@@ -2,7 +2,17 @@
 
 #include "engine/core/SceneObject.h"
 
+#include "engine/core/World.h"
+#include "engine/render/RenderRegistry.h"
+
 namespace Engine {
+
+void MeshRenderer::OnEnable() {
+    RenderRegistry::Add(World::Current().GetSystem<RenderRegistry>().meshRenderers, this);
+}
+void MeshRenderer::OnDisable() {
+    RenderRegistry::Remove(World::Current().GetSystem<RenderRegistry>().meshRenderers, this);
+}
 
 ENGINE_REGISTER_COMPONENT(MeshFilter) {
     fields.Add("m_Mesh", &MeshFilter::m_Mesh);

@@ -24,6 +24,10 @@ public:
     const Mesh* DrawnMesh() const;
     const std::shared_ptr<Mesh>& OwnMesh() const { return m_Mesh; }
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::shared_ptr<Mesh> m_Mesh;
     bool m_CastShadows = true;

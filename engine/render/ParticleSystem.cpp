@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
+#include "engine/render/RenderRegistry.h"
 
 #include <algorithm>
 
@@ -55,7 +56,12 @@ void ParticleSystem::Awake() {
                      [](const Burst& a, const Burst& b) { return a.m_Time < b.m_Time; });
 }
 
+void ParticleSystem::OnDisable() {
+    RenderRegistry::Remove(World::Current().GetSystem<RenderRegistry>().particleSystems, this);
+}
+
 void ParticleSystem::OnEnable() {
+    RenderRegistry::Add(World::Current().GetSystem<RenderRegistry>().particleSystems, this);
     if (m_PlayOnAwake)
         Play(false);
 }

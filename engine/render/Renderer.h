@@ -10,7 +10,11 @@ namespace Engine {
 class Renderer : public Component {
 public:
     const std::shared_ptr<Material>& SharedMaterial() const { return m_Material; }
-    void SetSharedMaterial(std::shared_ptr<Material> material) { m_Material = std::move(material); }
+    // Drops this renderer's own copy, if it had one.
+    void SetSharedMaterial(std::shared_ptr<Material> material) {
+        m_Material = std::move(material);
+        m_OwnsMaterial = false;
+    }
     // This renderer's own material: the shared one is copied on first use, so changes to it
     // touch no other renderer.
     Material* GetMaterial();

@@ -1,6 +1,16 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/core/World.h"
+#include "engine/render/RenderRegistry.h"
+
 namespace Engine {
+
+void SpriteRenderer::OnEnable() {
+    RenderRegistry::Add(World::Current().GetSystem<RenderRegistry>().spriteRenderers, this);
+}
+void SpriteRenderer::OnDisable() {
+    RenderRegistry::Remove(World::Current().GetSystem<RenderRegistry>().spriteRenderers, this);
+}
 
 ENGINE_REGISTER_COMPONENT(SpriteRenderer) {
     fields.Base<Renderer>();

@@ -23,6 +23,10 @@ public:
     // The fill from the material, 1 without one.
     float FillAmount() const;
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::string m_Sprite = "White";
     Color m_Color = Color::White();

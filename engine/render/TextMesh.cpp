@@ -1,6 +1,16 @@
 #include "engine/render/TextMesh.h"
 
+#include "engine/core/World.h"
+#include "engine/render/RenderRegistry.h"
+
 namespace Engine {
+
+void TextMesh::OnEnable() {
+    RenderRegistry::Add(World::Current().GetSystem<RenderRegistry>().textMeshes, this);
+}
+void TextMesh::OnDisable() {
+    RenderRegistry::Remove(World::Current().GetSystem<RenderRegistry>().textMeshes, this);
+}
 
 ENGINE_REGISTER_COMPONENT(TextMesh) {
     fields.Add("m_Text", &TextMesh::m_Text);

@@ -23,6 +23,10 @@ public:
     // Bumps whenever the text changes, so a renderer can cache its layout.
     unsigned Version() const { return m_Version; }
 
+protected:
+    void OnEnable() override;
+    void OnDisable() override;
+
 private:
     std::string m_Text;
     Color m_Color = Color::White();

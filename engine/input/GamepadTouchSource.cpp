@@ -1,0 +1,97 @@
+#include "engine/input/GamepadTouchSource.h"
+
+#include "engine/core/Log.h"
+
+#include <SDL.h>
+
+namespace Engine {
+
+GamepadTouchSource::~GamepadTouchSource() {
+    for (SDL_GameController* c : m_Controllers)
+        SDL_GameControllerClose(c);
+    if (m_SubsystemStarted)
+        SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+}
+
+bool GamepadTouchSource::OpenDevices() {
+    if (m_SubsystemStarted)
+        return true;
+    if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0) {
+        Log::Warning("input: gamepads are not available: {}", SDL_GetError());
+        return false;
+    }
+    m_SubsystemStarted = true;
+    return true;
+}
+
+void GamepadTouchSource::Close(int instanceId) {
+    SDL_GameController* c = SDL_GameControllerFromInstanceID(instanceId);
+    std::erase(m_Controllers, c);
+    if (c)
+        SDL_GameControllerClose(c);
+    m_Stick = Vector2(0.0f);
+    for (bool& b : m_Pad)
+        b = false;
+}
+
+void GamepadTouchSource::HandleEvent(const SDL_Event& event, const InputScreen& /*screen*/) {
+    switch (event.type) {
+    case SDL_CONTROLLERDEVICEADDED:
+        if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which))
+            m_Controllers.push_back(c);
+        else
+            Log::Warning("input: gamepad {} could not be opened: {}", event.cdevice.which, SDL_GetError());
+        break;
+    case SDL_CONTROLLERDEVICEREMOVED:
+        Close(event.cdevice.which);
+        break;
+    case SDL_CONTROLLERAXISMOTION: {
+        const float value = Math::Clamp(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f, 1.0f);
+        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
+            m_Stick.x = value;
+        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
+            m_Stick.y = value;
+        break;
+    }
+    case SDL_CONTROLLERBUTTONDOWN:
+    case SDL_CONTROLLERBUTTONUP: {
+        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
+        switch (event.cbutton.button) {
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            m_Pad[0] = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            m_Pad[1] = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            m_Pad[2] = down;
+            break;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            m_Pad[3] = down;
+            break;
+        default:
+            break;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+Vector2 GamepadTouchSource::StickValue() const {
+    Vector2 pad((m_Pad[3] ? 1.0f : 0.0f) - (m_Pad[2] ? 1.0f : 0.0f),
+                (m_Pad[0] ? 1.0f : 0.0f) - (m_Pad[1] ? 1.0f : 0.0f));
+    if (pad != Vector2(0.0f))
+        return glm::normalize(pad);
+    // Screen up is stick up, which SDL reports as negative y.
+    Vector2 stick(m_Stick.x, -m_Stick.y);
+    float length = glm::length(stick);
+    if (length <= DEAD_ZONE)
+        return Vector2(0.0f);
+    // Full range beyond the dead zone, so a small push still gives a small drag.
+    float scaled = std::min((length - DEAD_ZONE) / (1.0f - DEAD_ZONE), 1.0f);
+    return stick / length * scaled;
+}
+
+} // namespace Engine

@@ -1,0 +1,21 @@
+#pragma once
+// Arrow keys and WASD (by key position) as a virtual drag from the screen centre. Losing the
+// window's focus lets go of every key.
+#include "engine/input/VirtualDragSource.h"
+
+namespace Engine {
+
+class KeyboardTouchSource : public VirtualDragSource {
+public:
+    void HandleEvent(const SDL_Event& event, const InputScreen& screen) override;
+
+protected:
+    Vector2 StickValue() const override;
+
+private:
+    enum Direction { Up, Down, Left, Right, DirectionCount };
+    // Two keys per direction (arrow and letter), each remembered on its own.
+    bool m_Held[DirectionCount][2] = {};
+};
+
+} // namespace Engine

@@ -1,0 +1,29 @@
+#pragma once
+// Colours a stage object's pieces by its payment progress: in list order, up to half of the
+// pieces while the object is unfinished, every piece once it is complete; the rest show the base
+// material.
+#include "Games/Scenes/MainGame/Objects/BlockColorChanger.h"
+#include "Games/Scenes/MainGame/Objects/IObjectDataOwner.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+
+#include <vector>
+
+namespace Games::Scenes::MainGame::Objects {
+
+class ObjectColorChanger : public Engine::Component {
+    ENGINE_COMPONENT(ObjectColorChanger)
+public:
+    void Coloring();
+
+    // Pieces coloured last time, from the first in the list.
+    int ColoredCount() const { return m_ColoredCount; }
+
+private:
+    Engine::Ref<IObjectDataOwner> m_StageObject;
+    std::vector<Engine::Ref<BlockColorChanger>> m_BlockColorChangers;
+    int m_ColoredCount = 0;
+    bool m_ReportedNoStageObject = false;
+};
+
+} // namespace Games::Scenes::MainGame::Objects
