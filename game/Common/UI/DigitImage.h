@@ -1,0 +1,30 @@
+#pragma once
+// A digit drawn by an interface image: m_Sprites[n] is the picture of digit n.
+#include "Common/UI/IDigitImage.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/ui/Image.h"
+
+#include <string>
+#include <vector>
+
+namespace Common::UI {
+
+class DigitImage : public Engine::Component, public IDigitImage {
+    ENGINE_COMPONENT(DigitImage)
+public:
+    void SetNumber(int number) override;
+    // Adds a copy of this digit, with a copy of its image, to another object (cloning a display's
+    // digits).
+    DigitImage* CopyTo(Engine::SceneObject& target) const;
+
+protected:
+    // Without an authored image, the image on the digit's own object draws it.
+    void Awake() override;
+
+private:
+    Engine::Ref<Engine::UI::Image> m_Image;
+    std::vector<std::string> m_Sprites;
+};
+
+} // namespace Common::UI

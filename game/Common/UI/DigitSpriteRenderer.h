@@ -1,0 +1,30 @@
+#pragma once
+// A digit drawn by a sprite in the world: m_Sprites[n] is the picture of digit n.
+#include "Common/UI/IDigitImage.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/render/SpriteRenderer.h"
+
+#include <string>
+#include <vector>
+
+namespace Common::UI {
+
+class DigitSpriteRenderer : public Engine::Component, public IDigitImage {
+    ENGINE_COMPONENT(DigitSpriteRenderer)
+public:
+    void SetNumber(int number) override;
+    // Adds a copy of this digit, with a copy of its sprite renderer, to another object (cloning a
+    // display's digits).
+    DigitSpriteRenderer* CopyTo(Engine::SceneObject& target) const;
+
+protected:
+    // Without an authored renderer, the sprite renderer on the digit's own object draws it.
+    void Awake() override;
+
+private:
+    Engine::Ref<Engine::SpriteRenderer> m_SpriteRenderer;
+    std::vector<std::string> m_Sprites;
+};
+
+} // namespace Common::UI

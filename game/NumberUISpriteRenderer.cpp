@@ -1,0 +1,5 @@
+#include "NumberUISpriteRenderer.h"
+
+ENGINE_REGISTER_COMPONENT(NumberUISpriteRenderer) {
+    fields.Base<NumberSlotsDisplay<SpriteListDisplaySpriteRenderer>>();
+}
