@@ -137,6 +137,8 @@ void SceneRenderer::AddWorldTexts(RenderFrame& frame) {
 void SceneRenderer::AddParticles(RenderFrame& frame) {
     RenderRegistry& reg = World::Current().GetSystem<RenderRegistry>();
     for (ParticleSystem* ps : reg.particleSystems) {
+        if (ps->GetComponentInParent<UI::Canvas>())
+            continue; // drawn with its canvas
         SpriteId sprite = ps->SpriteName() == "SoftDot" ? SpriteAtlas::SOFT_DOT : SpriteFor(ps->SpriteName());
         for (int i = 0; i < ps->LiveCount(); ++i) {
             const ParticleSystem::Particle& p = ps->LiveParticle(i);
@@ -163,6 +165,26 @@ void SceneRenderer::AddInterface(RenderFrame& frame) {
         canvas->CollectGraphics(m_Graphics);
         for (UI::Graphic* g : m_Graphics)
             AddGraphic(frame, *g);
+        AddCanvasParticles(frame, *canvas);
+    }
+}
+
+void SceneRenderer::AddCanvasParticles(RenderFrame& frame, const UI::Canvas& canvas) {
+    // Under a canvas, world units are screen pixels: particles become interface quads.
+    RenderRegistry& reg = World::Current().GetSystem<RenderRegistry>();
+    for (ParticleSystem* ps : reg.particleSystems) {
+        const UI::Canvas* owner = ps->GetComponentInParent<UI::Canvas>();
+        if (!owner || owner->RootCanvas() != &canvas)
+            continue;
+        SpriteId sprite = ps->SpriteName() == "SoftDot" ? SpriteAtlas::SOFT_DOT : SpriteFor(ps->SpriteName());
+        for (int i = 0; i < ps->LiveCount(); ++i) {
+            const ParticleSystem::Particle& p = ps->LiveParticle(i);
+            float size = ps->SizeOf(p);
+            UiItem item = UiItem::Quad({p.position.x - size * 0.5f, p.position.y - size * 0.5f, size, size},
+                                       sprite, ps->ColorOf(p));
+            item.rotation = p.rotation;
+            frame.ui.push_back(item);
+        }
     }
 }
 

@@ -43,6 +43,7 @@ private:
     void AddParticles(RenderFrame& frame);
     void AddInterface(RenderFrame& frame);
     void AddGraphic(RenderFrame& frame, UI::Graphic& graphic);
+    void AddCanvasParticles(RenderFrame& frame, const UI::Canvas& canvas);
     SpriteId SpriteFor(const std::string& name) const;
     void DropUnseenTexts();
 

@@ -133,7 +133,7 @@ TEST_F(SceneLifecycleTest, StartingInTheMainGameWaitsInAppInitAndStartsNoAnalyti
 
     EXPECT_GE(FramesInAppInit(*scene), 2);
     EXPECT_TRUE(AppInitializer::Instance().IsInitialized());
-    EXPECT_EQ(scene->CurrSceneBaseState(), State::None) << "the default phases run through";
+    EXPECT_EQ(scene->CurrSceneBaseState(), State::SceneUpdate) << "the main game stays in play";
     EXPECT_EQ(SceneManager::Instance()->CurrScene(), scene);
     EXPECT_EQ(ActiveBuildIndex(), 1);
 

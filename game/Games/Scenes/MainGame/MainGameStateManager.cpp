@@ -1,0 +1,127 @@
+#include "Games/Scenes/MainGame/MainGameStateManager.h"
+
+#include "Games/Effects/EffectManager.h"
+#include "Games/Fades/FadeManager.h"
+#include "Games/Saves/SaveDataManager.h"
+#include "Games/Scenes/MainGame/NonPlayers/NonPlayerManager.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
+#include "Games/Scenes/MainGame/Players/BackBasket.h"
+#include "Games/Scenes/MainGame/UIs/GamePlayUI.h"
+#include "Games/Scenes/MainGame/UIs/HaveBlockNumUI.h"
+#include "Games/Scenes/MainGame/UIs/MainGameUI.h"
+#include "Games/Scenes/MainGame/UIs/ResultUI.h"
+#include "Libraries/Analytics/EventSender.h"
+#include "engine/core/Log.h"
+
+namespace Games::Scenes::MainGame {
+
+ENGINE_REGISTER_COMPONENT(MainGameStateManager) {
+    fields.Add("m_BackBasket", &MainGameStateManager::m_BackBasket);
+    fields.Add("m_MainGameUI", &MainGameStateManager::m_MainGameUI);
+    fields.Add("m_StageObjectManager", &MainGameStateManager::m_StageObjectManager);
+}
+
+void MainGameStateManager::Init() {
+    m_StateManager = Libraries::States::StateManager<int>(Libraries::States::StateManager<int>::StateMap{
+        {static_cast<int>(State::Init), [this] { return InitState(); }},
+        {static_cast<int>(State::Play), [this] { return PlayState(); }},
+    });
+    m_StateManager.SetImmediateExecution(true);
+    TransState(State::Init);
+}
+
+void MainGameStateManager::ManagedUpdate() {
+    m_StateManager.Update();
+}
+
+void MainGameStateManager::TransState(State toState) {
+    m_StateManager.TransState(static_cast<int>(toState));
+}
+
+UIs::HaveBlockNumUI* MainGameStateManager::Counter() const {
+    UIs::MainGameUI* ui = m_MainGameUI.Get();
+    UIs::GamePlayUI* play = ui ? ui->GamePlayUI() : nullptr;
+    return play ? play->HaveBlockNumUI() : nullptr;
+}
+
+void MainGameStateManager::Release() {
+    if (Players::BackBasket* basket = m_BackBasket.Get())
+        if (UIs::HaveBlockNumUI* counter = m_SubscribedCounter.Get())
+            basket->OnChangedHaveBlockNumAction().Remove(counter, &UIs::HaveBlockNumUI::UpdateText);
+    m_SubscribedCounter.Reset();
+    if (UIs::MainGameUI* ui = m_MainGameUI.Get())
+        ui->Release();
+}
+
+int MainGameStateManager::InitState() {
+    if (m_StateManager.IsChangedState()) {
+        if (UIs::MainGameUI* ui = m_MainGameUI.Get())
+            ui->Init();
+        else
+            Engine::Log::Error("MainGameStateManager: m_MainGameUI is not set");
+        if (NonPlayers::NonPlayerManager* walkers = NonPlayers::NonPlayerManager::Instance())
+            walkers->Init();
+        if (Objects::StageObjectManager* stage = m_StageObjectManager.Get()) {
+            stage->Init();
+            stage->OnCompletedAllStageAction().Add(this, &MainGameStateManager::OnCompletedAllStage);
+        } else {
+            Engine::Log::Error("MainGameStateManager: m_StageObjectManager is not set");
+        }
+        Players::BackBasket* basket = m_BackBasket.Get();
+        UIs::HaveBlockNumUI* counter = Counter();
+        if (basket && counter) {
+            basket->OnChangedHaveBlockNumAction().Add(counter, &UIs::HaveBlockNumUI::UpdateText);
+            m_SubscribedCounter.Reset(counter);
+        } else {
+            Engine::Log::Error("MainGameStateManager: the basket or the play screen's counter is not set");
+        }
+    }
+    return static_cast<int>(State::Play);
+}
+
+int MainGameStateManager::PlayState() {
+    if (m_StateManager.IsChangedState()) {
+        if (Fades::FadeManager* fade = Fades::FadeManager::Instance())
+            fade->StartFade(0);
+        m_IsPlaying = true;
+        if (UIs::MainGameUI* ui = m_MainGameUI.Get(); ui && ui->GamePlayUI())
+            ui->GamePlayUI()->Disp(true);
+    }
+    Objects::StageObjectManager* stage = m_StageObjectManager.Get();
+    if (m_IsClear && !(stage && stage->IsProcessingCopleteDirector()))
+        if (UIs::MainGameUI* ui = m_MainGameUI.Get(); ui && ui->ResultUI())
+            ui->ResultUI()->ManagedUpdate();
+    return static_cast<int>(State::Play);
+}
+
+void MainGameStateManager::SetIsClear(bool isClear) {
+    if (m_IsClear == isClear)
+        return;
+    m_IsClear = isClear;
+    if (isClear)
+        if (UIs::MainGameUI* ui = m_MainGameUI.Get(); ui && ui->ResultUI())
+            ui->ResultUI()->StartUI();
+}
+
+void MainGameStateManager::OnCompletedAllStage() {
+    SetIsClear(true);
+    Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance();
+    if (!saves) {
+        Engine::Log::Error("MainGameStateManager: no save data manager; the clear is not counted");
+        return;
+    }
+    if (!saves->IsLoaded())
+        saves->LoadSaveData();
+    Saves::SaveData* data = saves->SaveData();
+    if (!data)
+        return;
+    if (data->GetClearCount() == 0) {
+        Libraries::Analytics::EventSender::Instance().SendLevelClear(0, 0);
+        Engine::Log::Info("Send Log.");
+    }
+    data->AddClearCount();
+    saves->SaveCurrentProgress();
+    Engine::Log::Info("clear count = {}", data->GetClearCount());
+}
+
+} // namespace Games::Scenes::MainGame

@@ -1,0 +1,199 @@
+#include "Games/Scenes/MainGame/Objects/StageObject.h"
+
+#include "Games/Saves/SaveDataManager.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
+#include "engine/core/Log.h"
+
+#include <vector>
+
+namespace Games::Scenes::MainGame::Objects {
+
+ENGINE_REGISTER_COMPONENT(StageObject) {
+    fields.Add("m_ObjectId", &StageObject::m_ObjectId);
+    fields.Add("m_FirstMaxCreate", &StageObject::m_FirstMaxCreate);
+    fields.Add("m_BlockPaymentField", &StageObject::m_BlockPaymentField);
+    fields.Add("m_ObjectColorChanger", &StageObject::m_ObjectColorChanger);
+    fields.Add("m_BlockCreateField", &StageObject::m_BlockCreateField);
+    fields.Add("m_AppearanceDirector", &StageObject::m_AppearanceDirector);
+    fields.Add("m_CompleteDirector", &StageObject::m_CompleteDirector);
+}
+
+void StageObject::Init() {
+    // The fields keep the record they were given, so it is built once per scene.
+    if (m_ObjectData)
+        return;
+    DataTables::ObjectTable* table = DataTables::ObjectTable::Instance();
+    if (!table || !table->IsLoaded()) {
+        Engine::Log::Error("StageObject '{}': the object table is not loaded; object {} stays closed",
+                           GetSceneObject()->Name(), m_ObjectId);
+        return;
+    }
+    const DataTables::ObjectTable::Data* row = table->GetData(m_ObjectId);
+    if (!row) {
+        m_ObjectTableData.reset();
+        Engine::Log::Error("不明なオブジェクトIDです. ID[{}]", m_ObjectId);
+        return;
+    }
+    m_ObjectTableData = *row;
+    if (!LoadObjectData())
+        return;
+    if (m_BlockPaymentField)
+        m_BlockPaymentField->Init(m_ObjectData.get(), m_ObjectTableData->NeedBlockNum);
+    if (m_BlockCreateField)
+        m_BlockCreateField->Init(m_ObjectData.get(), m_ObjectTableData->Production,
+                                 m_ObjectTableData->ProductionLimit);
+}
+
+void StageObject::ApplyState(bool immediate) {
+    if (m_ObjectData)
+        ChangeDispModel(m_ObjectData->State(), immediate);
+}
+
+void StageObject::CheckState() {
+    if (m_ObjectData)
+        m_ObjectData->CheckState();
+}
+
+bool StageObject::ExistNeedCompletedObjectId(int objectId) const {
+    return m_ObjectData && m_ObjectData->ExistNeedCompletedObjectId(objectId);
+}
+
+void StageObject::Start() {
+    if (StageObjectManager* manager = StageObjectManager::Instance())
+        manager->AddObject(this);
+    else
+        Engine::Log::Error("StageObject '{}': no StageObjectManager in the loaded scenes; object {} is not "
+                           "initialised",
+                           GetSceneObject()->Name(), m_ObjectId);
+    m_BlockField.Reset(GetBlockField());
+    if (m_BlockField)
+        m_BlockField->SetActive(false);
+}
+
+void StageObject::OnDestroy() {
+    if (!m_ObjectData)
+        return;
+    m_ObjectData->OnChangedValueAction().Remove(this, &StageObject::OnChangedSaveValue);
+    m_ObjectData->OnChangedStateAction().Remove(this, &StageObject::OnChangedState);
+    m_ObjectData->OnPaidAction().Remove(this, &StageObject::OnPaidBlock);
+    m_ObjectData.reset();
+}
+
+StageObjectAppearanceDirector* StageObject::AppearanceDirector() const {
+    return dynamic_cast<StageObjectAppearanceDirector*>(m_AppearanceDirector.Get());
+}
+
+Engine::Action<>* StageObject::CompletedStageObjectAction() const {
+    StageObjectDirectorBase* director = m_CompleteDirector.Get();
+    if (auto* complete = dynamic_cast<StageObjectCompleteDirector*>(director))
+        return &complete->OnCompletedStageObjectAction();
+    if (auto* road = dynamic_cast<StageObjectRoadCompleteDirector*>(director))
+        return &road->OnCompletedStageObjectAction();
+    return nullptr;
+}
+
+Engine::SceneObject* StageObject::GetBlockField() const {
+    if (m_BlockPaymentField)
+        return m_BlockPaymentField->GetSceneObject();
+    if (m_BlockCreateField)
+        return m_BlockCreateField->GetSceneObject();
+    return nullptr;
+}
+
+bool StageObject::LoadObjectData() {
+    Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance();
+    Saves::SaveData* saveData = saves ? saves->SaveData() : nullptr;
+    if (!saveData) {
+        Engine::Log::Error("StageObject '{}': no save data is loaded; object {} stays closed",
+                           GetSceneObject()->Name(), m_ObjectId);
+        return false;
+    }
+    const DataTables::ObjectTable::Data& row = *m_ObjectTableData;
+    const Saves::SaveData::ObjectData* record = saveData->GetObjectData(m_ObjectId);
+    if (!record) {
+        ObjectState state = ObjectState::Completed;
+        if (row.HaveAppearanceCondition())
+            state = ObjectState::Closed;
+        else if (row.HaveCompleteCondition())
+            state = ObjectState::Opened;
+        record = &saveData->AddNewObjectData(m_ObjectId, state, m_FirstMaxCreate ? row.ProductionLimit : 0);
+    }
+    m_ObjectData = std::make_unique<Objects::ObjectData>(
+        record->object_id, record->state, std::vector<int>(row.CompletedIds.begin(), row.CompletedIds.end()),
+        record->paid_block_num, row.NeedBlockNum, record->created_block_num);
+    m_ObjectData->OnChangedValueAction().Add(this, &StageObject::OnChangedSaveValue);
+    m_ObjectData->OnChangedStateAction().Add(this, &StageObject::OnChangedState);
+    m_ObjectData->OnPaidAction().Add(this, &StageObject::OnPaidBlock);
+    return true;
+}
+
+void StageObject::ChangeDispModel(ObjectState state, bool immediate) {
+    BlockPaymentField* payment = m_BlockPaymentField.Get();
+    BlockCreateField* create = m_BlockCreateField.Get();
+    Engine::SceneObject* blockField = m_BlockField.Get();
+    StageObjectDirectorBase* appearance = m_AppearanceDirector.Get();
+    StageObjectDirectorBase* complete = m_CompleteDirector.Get();
+    switch (state) {
+    case ObjectState::Completed:
+        if (blockField)
+            blockField->SetActive(create != nullptr);
+        // The block field is the payment field's object: with the fields apart, only it goes.
+        if (payment && create && payment->GetSceneObject() != create->GetSceneObject())
+            payment->GetSceneObject()->SetActive(false);
+        if (appearance)
+            appearance->StartDirecting(true);
+        if (complete)
+            complete->StartDirecting(immediate);
+        break;
+    case ObjectState::Opened:
+        if (blockField)
+            blockField->SetActive(payment != nullptr);
+        if (appearance)
+            appearance->StartDirecting(immediate);
+        if (complete)
+            complete->Revert();
+        break;
+    case ObjectState::Closed:
+        if (blockField)
+            blockField->SetActive(false);
+        if (appearance)
+            appearance->Revert();
+        if (complete)
+            complete->Revert();
+        break;
+    }
+    if (payment)
+        payment->SetRun(state == ObjectState::Opened);
+    if (create)
+        create->SetRun(state == ObjectState::Completed);
+    m_CurrentState = state;
+}
+
+void StageObject::OnChangedSaveValue() {
+    Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance();
+    Saves::SaveData* saveData = saves ? saves->SaveData() : nullptr;
+    Saves::SaveData::ObjectData* record = saveData ? saveData->GetObjectData(m_ObjectId) : nullptr;
+    // A stage reset replaced the save data in this frame: the change goes with the old progress.
+    if (!record)
+        return;
+    record->state = m_ObjectData->State();
+    record->paid_block_num = m_ObjectData->PaidBlockNum();
+    record->created_block_num = m_ObjectData->CreatedBlockNum();
+    saves->SaveCurrentProgress();
+}
+
+void StageObject::OnChangedState(ObjectState state) {
+    // Live changes always present themselves.
+    ChangeDispModel(state, false);
+    if (state == ObjectState::Completed)
+        m_OnCompleteAction.Invoke(this);
+    else if (state == ObjectState::Opened)
+        m_OnAppearanceAction.Invoke(this);
+}
+
+void StageObject::OnPaidBlock() {
+    if (m_ObjectColorChanger)
+        m_ObjectColorChanger->Coloring();
+}
+
+} // namespace Games::Scenes::MainGame::Objects

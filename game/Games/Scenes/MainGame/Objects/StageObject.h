@@ -1,0 +1,112 @@
+#pragma once
+// One buildable thing on the stage. For its object id it ties together the object table's row,
+// the saved record, the runtime progress record, its payment and production fields, its colour
+// changer and its two presentation directors; it decides what each progress state shows, plays or
+// skips the presentations, writes every progress change back into the save file and tells the
+// stage object manager when it appears or completes.
+//
+// The directors are referenced as components of their scene objects, so each director sits on an
+// object of its own.
+#include "Games/DataTables/ObjectTable.h"
+#include "Games/Saves/SaveData.h"
+#include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
+#include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
+#include "Games/Scenes/MainGame/Objects/IObjectDataOwner.h"
+#include "Games/Scenes/MainGame/Objects/ObjectColorChanger.h"
+#include "Games/Scenes/MainGame/Objects/ObjectData.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectAppearanceDirector.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectCompleteDirector.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectRoadCompleteDirector.h"
+#include "engine/core/Action.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+#include <memory>
+#include <optional>
+
+namespace Games::Scenes::MainGame::Objects {
+
+class StageObject : public Engine::Behaviour, public IObjectDataOwner {
+    ENGINE_COMPONENT(StageObject)
+public:
+    using ObjectState = Saves::SaveData::ObjectData::State;
+
+    int ObjectId() const { return m_ObjectId; }
+    // Null before Init, and for an id the table lacks.
+    Objects::ObjectData* ObjectData() const override { return m_ObjectData.get(); }
+    // The state whose display was applied last.
+    ObjectState CurrentState() const { return m_CurrentState; }
+    // The table row found by Init, or null.
+    const DataTables::ObjectTable::Data* ObjectTableData() const {
+        return m_ObjectTableData ? &*m_ObjectTableData : nullptr;
+    }
+    // The payment field's object, else the production field's; null without fields.
+    Engine::SceneObject* BlockField() const { return m_BlockField.Get(); }
+
+    // Raised when the state changes to Completed, and to Opened.
+    Engine::Action<StageObject*>& OnCompleteAction() { return m_OnCompleteAction; }
+    Engine::Action<StageObject*>& OnAppearanceAction() { return m_OnAppearanceAction; }
+
+    // Once, by the manager after every object has registered: finds the row, builds the progress
+    // record from the save and initialises the fields.
+    void Init();
+    // Shows the record's state; immediate skips the presentations (loading).
+    void ApplyState(bool immediate);
+    void CheckState();
+    bool ExistNeedCompletedObjectId(int objectId) const;
+
+    // Adds (removes) a callback for the end of the appearance presentation; nothing without an
+    // appearance director.
+    template <typename C> void RegistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
+        if (StageObjectAppearanceDirector* director = AppearanceDirector())
+            director->OnCompletedObjectAppearanceAction().Add(target, method);
+    }
+    template <typename C> void UnregistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
+        if (StageObjectAppearanceDirector* director = AppearanceDirector())
+            director->OnCompletedObjectAppearanceAction().Remove(target, method);
+    }
+    // Adds (removes) a callback for the end of the completion step; nothing without a complete
+    // director of a known kind.
+    template <typename C> void RegistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
+        if (Engine::Action<>* action = CompletedStageObjectAction())
+            action->Add(target, method);
+    }
+    template <typename C> void UnregistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
+        if (Engine::Action<>* action = CompletedStageObjectAction())
+            action->Remove(target, method);
+    }
+
+protected:
+    void Start() override;
+    void OnDestroy() override;
+
+private:
+    StageObjectAppearanceDirector* AppearanceDirector() const;
+    Engine::Action<>* CompletedStageObjectAction() const;
+    Engine::SceneObject* GetBlockField() const;
+    // False, with the reason logged, when there is no save data to build from.
+    bool LoadObjectData();
+    void ChangeDispModel(ObjectState state, bool immediate);
+    void OnChangedSaveValue();
+    void OnChangedState(ObjectState state);
+    void OnPaidBlock();
+
+    int m_ObjectId = 0;
+    // A new save record starts with a full production field.
+    bool m_FirstMaxCreate = false;
+    Engine::Ref<BlockPaymentField> m_BlockPaymentField;
+    Engine::Ref<ObjectColorChanger> m_ObjectColorChanger;
+    Engine::Ref<BlockCreateField> m_BlockCreateField;
+    Engine::Ref<StageObjectDirectorBase> m_AppearanceDirector;
+    Engine::Ref<StageObjectDirectorBase> m_CompleteDirector;
+    std::optional<DataTables::ObjectTable::Data> m_ObjectTableData;
+    Engine::Ref<Engine::SceneObject> m_BlockField;
+    std::unique_ptr<Objects::ObjectData> m_ObjectData;
+    Engine::Action<StageObject*> m_OnCompleteAction;
+    Engine::Action<StageObject*> m_OnAppearanceAction;
+    ObjectState m_CurrentState = ObjectState::Closed;
+};
+
+} // namespace Games::Scenes::MainGame::Objects

@@ -1,0 +1,87 @@
+#pragma once
+// Presents the completion of an ordinary stage object: the view moves to the object with its own
+// virtual camera, then the completed look goes in place (scale animation, full colouring, the
+// completed model, switched-on components) with particle bursts and a sound, the end of the
+// completion is announced (navigation rebuild and walker start), and the view goes back. While
+// it runs, the manager's count of completion presentations holds appearance presentations and the
+// result screen back. From saved progress the completed look goes in place at once.
+#include "Games/Scenes/MainGame/Objects/ObjectColorChanger.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectAppearanceDirectorParam.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
+#include "Libraries/States/StateManager.h"
+#include "Libraries/Transforms/Scaler.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/Action.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Games::Scenes::MainGame::Objects {
+
+class StageObjectCompleteDirector : public StageObjectDirectorBase {
+    ENGINE_COMPONENT(StageObjectCompleteDirector)
+public:
+    enum class State : int { None = 0, CameraChangeToObject = 1, ObjectComplete = 2, CameraUndo = 3 };
+
+    // A component switched on with the completed look, named by its object and its registered type,
+    // since one object may carry several: {"m_Object": "Model/Body", "m_Type": "BoxCollider"}.
+    struct SwitchableComponent {
+        Engine::Ref<Engine::SceneObject> m_Object;
+        std::string m_Type;
+
+        // The first component of that type on the object, or null.
+        Engine::Component* Find() const;
+        static void RegisterFields(Engine::FieldList<SwitchableComponent>& fields);
+    };
+
+    // Colours by progress, hides the completed model, switches the components off and lowers the
+    // camera.
+    void Revert() override;
+    // Skipped: the completed look at once. Live: counts itself in with the manager and starts.
+    void StartDirecting(bool isSkip) override;
+
+    // Raised at the end of the completion step, before the camera returns.
+    Engine::Action<>& OnCompletedStageObjectAction() { return m_OnCompletedStageObjectAction; }
+
+    State CurrState() const { return static_cast<State>(m_StateManager.CurrState()); }
+    Engine::VirtualCamera* VirtualCamera() const { return m_VirtualCamera.Get(); }
+    const std::vector<Engine::Ref<Libraries::Transforms::Scaler>>& Scalers() const { return m_Scalers; }
+
+    // What the editor does when the component is reset: the camera becomes the first virtual
+    // camera on this object or below it, the scalers every scaler there.
+    void Reset();
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+
+private:
+    void BuildStateManager();
+    int CameraChangeToObjectState();
+    int ObjectCompleteState();
+    int CameraUndoState();
+    // The entry steps of the completion: scaling, colouring, model, components, effects, sound.
+    void PlayComplete();
+    void SetEnableComponents(bool enabled);
+    void SetCameraPriority(int priority);
+
+    std::shared_ptr<StageObjectAppearanceDirectorParam> m_StageObjectAppearanceDirectorParam;
+    Engine::Ref<Engine::VirtualCamera> m_VirtualCamera;
+    Engine::Ref<Engine::SceneObject> m_Root;
+    std::vector<Engine::Ref<Libraries::Transforms::Scaler>> m_Scalers;
+    Engine::Ref<ObjectColorChanger> m_ObjectColorChanger;
+    Engine::Ref<Engine::Transform> m_EffectRoot;
+    std::vector<Engine::Ref<Engine::Transform>> m_BlastEffectRoots;
+    std::vector<Engine::Ref<Engine::Transform>> m_NonPlayerEffectRoots;
+    std::vector<SwitchableComponent> m_EnableComponents;
+    Libraries::States::StateManager<int> m_StateManager;
+    float m_ElapsedTime = 0.0f;
+    float m_Duration = 0.0f;
+    Engine::Action<> m_OnCompletedStageObjectAction;
+};
+
+} // namespace Games::Scenes::MainGame::Objects

@@ -1,0 +1,121 @@
+#include "Games/Scenes/MainGame/Objects/StageResetField.h"
+
+#include "Games/Fades/FadeManager.h"
+#include "Games/Saves/SaveDataManager.h"
+#include "Games/Scenes/SceneManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/physics/Collider.h"
+#include "engine/render/Material.h"
+
+namespace Games::Scenes::MainGame::Objects {
+
+ENGINE_REGISTER_COMPONENT(StageResetField) {
+    fields.Add("m_ExeStayTime", &StageResetField::m_ExeStayTime);
+    fields.Add("m_GaugeSpriteRenderer", &StageResetField::m_GaugeSpriteRenderer);
+}
+
+void StageResetField::Start() {
+    Init();
+}
+
+void StageResetField::Init() {
+    if (!m_GaugeSpriteRenderer) {
+        Engine::Log::Error(
+            "StageResetField on '{}': m_GaugeSpriteRenderer is not set; the field shows no gauge",
+            GetSceneObject()->Name());
+    } else if (!m_GaugeSpriteRenderer->SharedMaterial()) {
+        Engine::Log::Error("StageResetField on '{}': the gauge has no material; a plain one is used",
+                           GetSceneObject()->Name());
+        m_GaugeSpriteRenderer->SetSharedMaterial(Engine::Material::Create(m_GaugeSpriteRenderer->GetColor()));
+    }
+    if (m_ExeStayTime <= 0.0f)
+        Engine::Log::Error("StageResetField on '{}': m_ExeStayTime is {}; the stage resets on the first step",
+                           GetSceneObject()->Name(), m_ExeStayTime);
+    SetGauge(0.0f);
+    m_StateManager.AddState(static_cast<int>(State::Stay), [this] { return StayState(); });
+    m_StateManager.AddState(static_cast<int>(State::StageReset), [this] { return StageResetState(); });
+    m_StateManager.TransState(static_cast<int>(State::Stay));
+}
+
+void StageResetField::Update() {
+    m_StateManager.Update();
+}
+
+void StageResetField::SetGauge(float fill) {
+    if (!m_GaugeSpriteRenderer)
+        return;
+    // Shared on purpose: every renderer of this material shows the same fill.
+    if (const auto& material = m_GaugeSpriteRenderer->SharedMaterial())
+        material->SetFloat(MATERIAL_FILL_AMOUNT, fill);
+}
+
+float StageResetField::GaugeFill() const {
+    if (!m_GaugeSpriteRenderer || !m_GaugeSpriteRenderer->SharedMaterial())
+        return 0.0f;
+    return m_GaugeSpriteRenderer->SharedMaterial()->GetFloat(MATERIAL_FILL_AMOUNT);
+}
+
+int StageResetField::StayState() {
+    if (IsStaying()) {
+        m_ElapsedTime += Engine::Time::DeltaTime();
+        // A stay time of 0 or less counts as full at once rather than dividing by it.
+        const float fill = m_ExeStayTime > 0.0f ? m_ElapsedTime / m_ExeStayTime : 1.0f;
+        SetGauge(fill);
+        if (fill >= 1.0f)
+            return static_cast<int>(State::StageReset);
+    }
+    return static_cast<int>(State::Stay);
+}
+
+int StageResetField::StageResetState() {
+    Fades::FadeManager* fade = Fades::FadeManager::Instance();
+    if (m_StateManager.IsChangedState()) {
+        if (fade)
+            fade->StartFade(1.0f);
+        else
+            Engine::Log::Error(
+                "StageResetField on '{}': there is no FadeManager; the stage resets without a fade",
+                GetSceneObject()->Name());
+    }
+    if (fade && fade->IsFading())
+        return static_cast<int>(State::StageReset);
+    ResetStage();
+    return static_cast<int>(State::None);
+}
+
+void StageResetField::ResetStage() {
+    const std::string& owner = GetSceneObject()->Name();
+    if (Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance()) {
+        saves->ResetSaveData(false);
+        saves->SaveCurrentProgress();
+    } else {
+        Engine::Log::Error("StageResetField on '{}': there is no SaveDataManager; the progress is kept",
+                           owner);
+    }
+    if (Scenes::SceneManager* scenes = Scenes::SceneManager::Instance())
+        scenes->Reload();
+    else
+        Engine::Log::Error("StageResetField on '{}': there is no SceneManager; the scene is not reloaded",
+                           owner);
+}
+
+void StageResetField::OnTriggerEnter(Engine::Collider& other) {
+    auto* resetter = other.GetSceneObject()->GetComponent<Players::IStageResetter>();
+    if (!resetter)
+        return;
+    m_StageResetter.Reset(resetter);
+    m_ElapsedTime = 0.0f;
+    SetGauge(0.0f);
+}
+
+void StageResetField::OnTriggerExit(Engine::Collider& other) {
+    auto* resetter = other.GetSceneObject()->GetComponent<Players::IStageResetter>();
+    if (!resetter || m_StageResetter.Get() != resetter)
+        return;
+    SetGauge(0.0f);
+    m_StageResetter.Reset();
+}
+
+} // namespace Games::Scenes::MainGame::Objects
