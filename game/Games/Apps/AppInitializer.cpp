@@ -1,6 +1,8 @@
 #include "Games/Apps/AppInitializer.h"
 
+#include "Games/Apps/DebugStatus.h"
 #include "Games/DataTables/ObjectTable.h"
+#include "Games/Debugs/DebugMenuCreator.h"
 #include "Games/Saves/SaveDataManager.h"
 #include "engine/core/Log.h"
 
@@ -15,6 +17,7 @@ void AppInitializer::Init() {
     Libraries::States::StateManager<int>::StateMap states;
     states.emplace(static_cast<int>(State::SaveDataLoad), [this] { return SaveDataLoadState(); });
     states.emplace(static_cast<int>(State::ObjectTableLoad), [this] { return TimeTableLoadState(); });
+    states.emplace(static_cast<int>(State::DebugEnable), [this] { return DebugEnableState(); });
     m_StateManager = std::make_unique<Libraries::States::StateManager<int>>(std::move(states));
     m_StateManager->SetImmediateExecution(true);
     TransState(State::SaveDataLoad);
@@ -58,11 +61,32 @@ int AppInitializer::TimeTableLoadState() {
         m_IsTableLoadRequested = true;
     }
     table->ManagedUpdate();
-    if (table->IsLoaded()) {
+    if (!table->IsLoaded())
+        return static_cast<int>(State::ObjectTableLoad);
+    if (IsCreateDebugMenu())
+        return static_cast<int>(State::DebugEnable);
+    m_IsInitialized = true;
+    return static_cast<int>(State::None);
+}
+
+bool AppInitializer::IsCreateDebugMenu() const {
+    return m_IsCreateDebugMenu || DebugStatus::IsDebug();
+}
+
+int AppInitializer::DebugEnableState() {
+    Games::Debugs::DebugMenuCreator& creator = Games::Debugs::DebugMenuCreator::Instance();
+    if (m_StateManager->IsChangedState())
+        creator.Create();
+    if (creator.IsFailed()) {
+        // The game goes on without the menu; the loader names what was missing.
+        Engine::Log::Error("AppInitializer: the debug menu could not be created; starting without it");
         m_IsInitialized = true;
         return static_cast<int>(State::None);
     }
-    return static_cast<int>(State::ObjectTableLoad);
+    if (!creator.IsCompleted())
+        return static_cast<int>(State::DebugEnable);
+    m_IsInitialized = true;
+    return static_cast<int>(State::None);
 }
 
 } // namespace Games::Apps

@@ -1,6 +1,7 @@
 #pragma once
-// The once-per-run work before any scene starts: the save file, then the object table. The first
-// scene controller calls Init once and Update every frame until IsInitialized.
+// The once-per-run work before any scene starts: the save file, then the object table, then (in a
+// run that shows the debug menu) the debug menu. The first scene controller calls Init once and
+// Update every frame until IsInitialized.
 #include "Libraries/Singletons/Singleton.h"
 #include "Libraries/States/StateManager.h"
 
@@ -22,6 +23,11 @@ public:
     void Update();
     // Never set back to false.
     bool IsInitialized() const { return m_IsInitialized; }
+    // Whether initialisation ends by creating the debug menu and waiting for it: when the build's
+    // debug switch is on, or the app turned it on (Debug builds, --debug-menu) before the first
+    // scene starts.
+    bool IsCreateDebugMenu() const;
+    void SetCreateDebugMenu(bool isCreate) { m_IsCreateDebugMenu = isCreate; }
 
 private:
     AppInitializer() = default;
@@ -29,6 +35,7 @@ private:
     void TransState(State toState);
     int SaveDataLoadState();
     int TimeTableLoadState();
+    int DebugEnableState();
 
     std::unique_ptr<Libraries::States::StateManager<int>> m_StateManager;
     bool m_IsInitialized = false;
@@ -36,6 +43,7 @@ private:
     bool m_IsTableLoadRequested = false;
     bool m_IsMissingSaveDataManagerReported = false;
     bool m_IsMissingObjectTableReported = false;
+    bool m_IsCreateDebugMenu = false;
 };
 
 } // namespace Games::Apps
