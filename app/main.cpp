@@ -1,4 +1,5 @@
 // blocktown: the command line, then the engine's loop with the game's scenes and start-up hook.
+#include "Games/Apps/AppInitializer.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Startups/Startup.h"
 #include "engine/core/Log.h"
@@ -30,6 +31,7 @@ Usage: blocktown [options]
   --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
                       social.initializes=false (repeatable; see assets/Settings/Analytics.json)
+  --debug-menu        show the debug menu (always on in Debug builds)
   --quiet             only warnings and errors on the console
   --help              show this text
 )";
@@ -48,6 +50,11 @@ bool ParseInt(const std::string& text, long long& out) {
 int main(int argc, char** argv) {
     Engine::ApplicationOptions options;
     options.headless = false;
+#ifdef NDEBUG
+    bool debugMenu = false;
+#else
+    bool debugMenu = true;
+#endif
     std::vector<std::string> args(argv + 1, argv + argc);
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -107,6 +114,8 @@ int main(int argc, char** argv) {
             value(setting);
             if (!Engine::AnalyticsSettings::AddOverride(setting))
                 return 2;
+        } else if (a == "--debug-menu") {
+            debugMenu = true;
         } else if (a == "--quiet") {
             Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
         } else {
@@ -115,6 +124,7 @@ int main(int argc, char** argv) {
         }
     }
 
+    Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);
     Engine::Application app(options);
     app.SetBuildScenes(SCENE_PATHS, SCENE_NAMES);
     app.SetStartupHook(&Games::Startups::Startup::Initialize);

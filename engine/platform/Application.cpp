@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
+#include "engine/debug/ImGuiLayer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
@@ -149,12 +150,16 @@ int Application::RunWindowed() {
     SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();
     sceneRenderer.SetFont(font.IsLoaded() ? &font : nullptr);
     sceneRenderer.SetSprites(&sprites);
+    Debug::ImGuiLayer& overlay = world.GetSystem<Debug::ImGuiLayer>();
+    overlay.Init(window.NativeHandle(), static_cast<SDL_GLContext>(window.GLContext()));
     InputSystem& input = world.GetSystem<InputSystem>();
     input.AddPlatformSources();
     world.GetSystem<AudioSystem>().OpenDevice();
     window.SetEventCallback([&](const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
             window.ToggleFullscreen();
+        if (overlay.ProcessEvent(e))
+            return;
         input.HandleEvent(e);
     });
     auto fitScreen = [&] {
@@ -195,6 +200,7 @@ int Application::RunWindowed() {
             break;
         sceneRenderer.BuildFrame(frame, window.DrawableSize());
         renderer.Render(frame, window.DrawableSize());
+        overlay.Draw();
         if (!m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames)
             break;
         window.SwapBuffers();
@@ -206,7 +212,7 @@ int Application::RunWindowed() {
     }
     int code = 0;
     if (!m_Options.screenshotPath.empty()) {
-        if (renderer.Screenshot(m_Options.screenshotPath))
+        if (renderer.ScreenshotWindow(m_Options.screenshotPath, window.DrawableSize()))
             Log::Info("screenshot written to {}", m_Options.screenshotPath);
         else
             code = 1;

@@ -756,6 +756,25 @@ bool GLRenderer::ReadPixels(Image& out) const {
     return true;
 }
 
+bool GLRenderer::ScreenshotWindow(const std::string& path, Vector2Int drawableSize) const {
+    if (!m_Ready || drawableSize.x <= 0 || drawableSize.y <= 0) {
+        Log::Error("GLRenderer: no window frame to read back");
+        return false;
+    }
+    // The window's back buffer holds the frame with every overlay drawn after Render.
+    Image image;
+    image.Resize(drawableSize.x, drawableSize.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, drawableSize.x, drawableSize.y, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels());
+    image.FlipVertically();
+    if (!image.WritePng(path))
+        return false;
+    Log::Info("GLRenderer: screenshot saved to '{}'", path);
+    return true;
+}
+
 void GLRenderer::Finish() const {
     if (m_Ready)
         glFinish();

@@ -49,6 +49,8 @@ public:
     void Render(const RenderFrame& frame, Vector2Int drawableSize);
     // The last frame drawn, top row first.
     bool ReadPixels(Image& out) const;
+    // Writes the window's back buffer (the frame with overlays drawn after Render) as PNG.
+    bool ScreenshotWindow(const std::string& path, Vector2Int drawableSize) const;
     bool Screenshot(const std::string& path) const;
     // Waits until the GPU has finished every command given so far (benchmarks time whole frames).
     void Finish() const;
