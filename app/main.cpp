@@ -1,4 +1,5 @@
 // blocktown: the command line, then the engine's loop with the game's scenes and start-up hook.
+#include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Startups/Startup.h"
@@ -31,6 +32,9 @@ Usage: blocktown [options]
   --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
                       social.initializes=false (repeatable; see assets/Settings/Analytics.json)
+  --autoplay          the bot plays the stage through touches (headless: a progress line
+                      about every 5 s of game time)
+  --until-clear       end the run at the first stage clear, once the result screen has run
   --debug-menu        show the debug menu (always on in Debug builds)
   --quiet             only warnings and errors on the console
   --help              show this text
@@ -50,6 +54,7 @@ bool ParseInt(const std::string& text, long long& out) {
 int main(int argc, char** argv) {
     Engine::ApplicationOptions options;
     options.headless = false;
+    Bots::AutoPlayRun::Options autoPlay;
 #ifdef NDEBUG
     bool debugMenu = false;
 #else
@@ -114,6 +119,10 @@ int main(int argc, char** argv) {
             value(setting);
             if (!Engine::AnalyticsSettings::AddOverride(setting))
                 return 2;
+        } else if (a == "--autoplay") {
+            autoPlay.autoplay = true;
+        } else if (a == "--until-clear") {
+            autoPlay.untilClear = true;
         } else if (a == "--debug-menu") {
             debugMenu = true;
         } else if (a == "--quiet") {
@@ -129,5 +138,6 @@ int main(int argc, char** argv) {
     app.SetBuildScenes(SCENE_PATHS, SCENE_NAMES);
     app.SetStartupHook(&Games::Startups::Startup::Initialize);
     app.SetReportWriter(&Games::Scenes::RunReport::Write);
+    Bots::AutoPlayRun::Install(app, autoPlay);
     return app.Run();
 }

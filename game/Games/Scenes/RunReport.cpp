@@ -2,6 +2,10 @@
 
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Saves/SaveDataManager.h"
+#include "Games/Scenes/MainGame/Objects/StageObject.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
+#include "Games/Scenes/MainGame/Players/BackBasket.h"
+#include "engine/core/World.h"
 
 namespace Games::Scenes {
 
@@ -13,6 +17,46 @@ void RunReport::Write(nlohmann::json& report) {
     else
         report["clear_count"] = nullptr;
     report["save_file"] = Saves::SaveDataManager::SaveFilePath();
+    if (s_FirstClearSeconds)
+        report["time_to_clear_seconds"] = *s_FirstClearSeconds;
+    else
+        report["time_to_clear_seconds"] = nullptr;
+    WriteStage(report);
+}
+
+void RunReport::WriteStage(nlohmann::json& report) {
+    using MainGame::Objects::StageObject;
+    nlohmann::json objects = nlohmann::json::array();
+    int completed = 0;
+    const MainGame::Objects::StageObjectManager* manager =
+        Engine::World::HasCurrent() ? MainGame::Objects::StageObjectManager::Instance() : nullptr;
+    if (manager)
+        for (const Engine::Ref<StageObject>& ref : manager->StageObjects()) {
+            const StageObject* object = ref.Get();
+            if (!object)
+                continue;
+            nlohmann::json entry;
+            entry["id"] = object->ObjectId();
+            const MainGame::Objects::ObjectData* data = object->ObjectData();
+            const StageObject::ObjectState state = data ? data->State() : object->CurrentState();
+            entry["state"] = static_cast<int>(state);
+            entry["paid_block_num"] = data ? nlohmann::json(data->PaidBlockNum()) : nlohmann::json(nullptr);
+            entry["created_block_num"] =
+                data ? nlohmann::json(data->CreatedBlockNum()) : nlohmann::json(nullptr);
+            completed += state == StageObject::ObjectState::Completed ? 1 : 0;
+            objects.push_back(std::move(entry));
+        }
+    report["stage_clear"] = !objects.empty() && completed == static_cast<int>(objects.size());
+    report["objects"] = std::move(objects);
+
+    const MainGame::Players::BackBasket* basket =
+        Engine::World::HasCurrent()
+            ? Engine::World::Current().FindObjectOfType<MainGame::Players::BackBasket>(true)
+            : nullptr;
+    if (basket)
+        report["carried"] = basket->HaveBlockNum();
+    else
+        report["carried"] = nullptr;
 }
 
 } // namespace Games::Scenes

@@ -1,14 +1,32 @@
 #pragma once
-// The game's keys in the exit report of a run: whether the app finished its initialisation, the
-// saved clear count and where the save file lives.
+// The game's keys in the exit report of a run:
+//   initialized            the app finished its once-per-run initialisation
+//   clear_count            the saved clear count (null while no record is loaded)
+//   save_file              where the save file lives
+//   stage_clear            every stage object of the running stage is completed
+//   time_to_clear_seconds  game time of the first stage clear in this run, or null
+//   carried                the basket's carried amount (price units), or null without a basket
+//   objects                one entry per stage object, in registration order, with the keys of
+//                          its save record: id, state (0 closed, 1 opened, 2 completed),
+//                          paid_block_num and created_block_num (null without a progress record)
 #include <nlohmann/json.hpp>
+#include <optional>
 
 namespace Games::Scenes {
 
 class RunReport {
 public:
-    // For Engine::Application::SetReportWriter. clear_count is null while no record is loaded.
+    // For Engine::Application::SetReportWriter.
     static void Write(nlohmann::json& report);
+
+    // Noted by the run's frame observer (Bots::AutoPlayRun); none at the start of a run.
+    static void SetFirstClearSeconds(std::optional<double> seconds) { s_FirstClearSeconds = seconds; }
+    static std::optional<double> FirstClearSeconds() { return s_FirstClearSeconds; }
+
+private:
+    static void WriteStage(nlohmann::json& report);
+
+    static inline std::optional<double> s_FirstClearSeconds;
 };
 
 } // namespace Games::Scenes
