@@ -18,16 +18,18 @@ public:
     Token Add(std::function<void(Args...)> fn) {
         if (!fn)
             return 0;
-        Token t = ++m_NextToken;
-        m_Handlers.push_back(std::make_unique<Handler>(Handler{t, nullptr, {}, std::move(fn), false}));
-        return t;
+        Handler& h = NewHandler();
+        h.fn = std::move(fn);
+        return h.token;
     }
+    // Calls the member function straight, with no callable wrapped around it.
     template <typename C> void Add(C* target, void (C::*method)(Args...)) {
         if (!target || !method)
             return;
-        m_Handlers.push_back(std::make_unique<Handler>(
-            Handler{++m_NextToken, target, MethodKey(method),
-                    [target, method](Args... a) { (target->*method)(a...); }, false}));
+        Handler& h = NewHandler();
+        h.target = target;
+        h.method = MethodKey(method);
+        h.call = &CallMember<C>;
     }
     void Remove(Token token) {
         for (auto& h : m_Handlers)
@@ -45,9 +47,23 @@ public:
                 return;
             }
     }
+    // Room for `count` handlers at once, made now: a pooled object that is subscribed to and
+    // unsubscribed from all the time then never allocates for it.
+    void Reserve(size_t count) {
+        m_Handlers.reserve(count);
+        m_Spare.reserve(count);
+        while (m_Handlers.size() + m_Spare.size() < count)
+            m_Spare.push_back(std::make_unique<Handler>());
+    }
     void Clear() {
+        // Marked first, compacted once: compacting inside the loop would pull the list from under it.
         for (auto& h : m_Handlers)
-            MarkRemoved(*h);
+            if (!h->removed) {
+                h->removed = true;
+                ++m_RemovedCount;
+            }
+        if (m_Raising == 0 && m_RemovedCount > 0)
+            Compact();
     }
 
     void Invoke(Args... args) {
@@ -57,7 +73,11 @@ public:
             // Handlers live on the heap and are only compacted after the outermost raise, so this
             // one stays valid even if the list grows or it is removed during the call.
             Handler* h = m_Handlers[i].get();
-            if (!h->removed)
+            if (h->removed)
+                continue;
+            if (h->call)
+                h->call(h->target, h->method, args...);
+            else
                 h->fn(args...);
         }
         if (--m_Raising == 0 && m_RemovedCount > 0)
@@ -76,17 +96,39 @@ public:
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
     struct Handler {
-        Token token;
-        const void* target;
-        Key method;
+        Token token = 0;
+        void* target = nullptr;
+        Key method{};
+        // Member handlers: `target` and `method` called through this; callables use `fn`.
+        void (*call)(void* target, const Key& method, Args... args) = nullptr;
         std::function<void(Args...)> fn;
-        bool removed;
+        bool removed = false;
     };
     template <typename M> static Key MethodKey(M method) {
         static_assert(sizeof(M) <= sizeof(Key));
         Key k{};
         std::memcpy(k.data(), &method, sizeof(M));
         return k;
+    }
+    template <typename C> static void CallMember(void* target, const Key& key, Args... args) {
+        void (C::*method)(Args...) = nullptr;
+        std::memcpy(&method, key.data(), sizeof(method));
+        (static_cast<C*>(target)->*method)(args...);
+    }
+    // A handler from the spares when there is one: subscribing and unsubscribing every frame
+    // (a field and the blocks it lays out) then allocates nothing.
+    Handler& NewHandler() {
+        std::unique_ptr<Handler> h;
+        if (m_Spare.empty()) {
+            h = std::make_unique<Handler>();
+        } else {
+            h = std::move(m_Spare.back());
+            m_Spare.pop_back();
+            *h = Handler{};
+        }
+        h->token = ++m_NextToken;
+        m_Handlers.push_back(std::move(h));
+        return *m_Handlers.back();
     }
     void MarkRemoved(Handler& h) {
         if (h.removed)
@@ -97,11 +139,23 @@ private:
             Compact();
     }
     void Compact() {
-        std::erase_if(m_Handlers, [](const std::unique_ptr<Handler>& h) { return h->removed; });
+        size_t kept = 0;
+        for (size_t i = 0; i < m_Handlers.size(); ++i) {
+            if (m_Handlers[i]->removed) {
+                m_Spare.push_back(std::move(m_Handlers[i]));
+                m_Spare.back()->fn = nullptr; // what it captured goes now, as on removal
+            } else {
+                if (kept != i)
+                    m_Handlers[kept] = std::move(m_Handlers[i]);
+                ++kept;
+            }
+        }
+        m_Handlers.resize(kept);
         m_RemovedCount = 0;
     }
 
     std::vector<std::unique_ptr<Handler>> m_Handlers;
+    std::vector<std::unique_ptr<Handler>> m_Spare; // removed handlers, kept for reuse
     Token m_NextToken = 0;
     int m_Raising = 0;
     int m_RemovedCount = 0;

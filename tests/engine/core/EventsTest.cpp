@@ -4,6 +4,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <gtest/gtest.h>
+#include <memory>
 #include <set>
 #include <vector>
 
@@ -54,6 +55,44 @@ TEST(ActionTest, HandlersMayChangeTheListWhileRaised) {
     calls.clear();
     action.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"third", "added"}));
+}
+
+// Removed handlers are kept for the next Add: a reused one must carry nothing of its past.
+TEST(ActionTest, ReusedHandlersKeepNothingOfTheirOldRegistration) {
+    Action<int> action;
+    action.Reserve(2);
+    Listener a;
+    auto captured = std::make_shared<int>(0);
+    const Action<int>::Token old = action.Add([captured](int) { ++*captured; });
+    action.Remove(old);
+    EXPECT_EQ(captured.use_count(), 1) << "a removed callable lets go of what it captured";
+
+    action.Add(&a, &Listener::OnValue); // takes the removed callable's place
+    action.Remove(old);                 // the old token names nothing any more
+    int calls = 0;
+    action.Add([&calls](int) { ++calls; });
+    action.Invoke(1);
+    action.Remove(&a, &Listener::OnValue);
+    action.Add(&a, &Listener::Other); // a member in a member's place
+    action.Invoke(2);
+    action.Remove(&a, &Listener::OnValue); // gone already: nothing changes
+    action.Invoke(3);
+
+    EXPECT_EQ(a.got, (std::vector<int>{1, -2, -3}));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(*captured, 0);
+    EXPECT_EQ(action.Count(), 2);
+
+    action.Clear();
+    action.Invoke(4);
+    EXPECT_EQ(action.Count(), 0);
+    int later = 0;
+    action.Add([&later](int) { ++later; }); // a callable in a member's place
+    action.Add(&a, &Listener::OnValue);
+    action.Invoke(5);
+    EXPECT_EQ(a.got, (std::vector<int>{1, -2, -3, 5}));
+    EXPECT_EQ(calls, 3);
+    EXPECT_EQ(later, 1);
 }
 
 TEST(RefTest, ReadsNullAfterTheTargetDies) {

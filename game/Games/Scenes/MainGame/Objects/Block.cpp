@@ -21,6 +21,8 @@ void Block::Init(Libraries::ObjectPools::ObjectPool<Block>* pool) {
     m_StateManager.AddState(static_cast<int>(State::Collecting), [this] { return CollectingState(); });
     m_StateManager.AddState(static_cast<int>(State::Paymenting), [this] { return PaymentingState(); });
     m_StateManager.SetImmediateExecution(true);
+    // The field the block lies on subscribes while it lies there.
+    m_OnCollectedAction.Reserve(1);
     if (m_BlockColorChanger)
         m_BlockColorChanger->Coloring(true);
 }

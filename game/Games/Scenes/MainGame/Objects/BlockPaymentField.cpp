@@ -5,6 +5,7 @@
 #include "engine/core/Time.h"
 
 #include <fmt/format.h>
+#include <iterator>
 
 namespace Games::Scenes::MainGame::Objects {
 
@@ -104,8 +105,11 @@ void BlockPaymentField::UpdatePayment() {
 void BlockPaymentField::UpdateText() {
     if (!m_Text || !m_SaveData)
         return;
-    m_Text->SetText(
-        fmt::format("CREATE\n<sprite name=\"BlockIcon\">{}/{}", m_SaveData->PaidBlockNum(), m_NeedBlockNum));
+    // Written into a kept buffer: the label changes with every payment.
+    m_TextBuffer.clear();
+    fmt::format_to(std::back_inserter(m_TextBuffer), "CREATE\n<sprite name=\"BlockIcon\">{}/{}",
+                   m_SaveData->PaidBlockNum(), m_NeedBlockNum);
+    m_Text->SetText(m_TextBuffer);
 }
 
 void BlockPaymentField::OnTriggerEnter(Engine::Collider& other) {

@@ -17,6 +17,7 @@
 #include "engine/render/TextMesh.h"
 
 #include <memory>
+#include <string>
 
 namespace Games::Scenes::MainGame::Objects {
 
@@ -67,6 +68,7 @@ private:
     ObjectData* m_SaveData = nullptr;
     Engine::Ref<IBlockPaymenter> m_Paymenter;
     float m_ElapsedTime = 0.0f;
+    std::string m_TextBuffer;
 };
 
 } // namespace Games::Scenes::MainGame::Objects
