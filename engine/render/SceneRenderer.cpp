@@ -157,9 +157,10 @@ void SceneRenderer::AddParticles(RenderFrame& frame) {
 void SceneRenderer::AddInterface(RenderFrame& frame) {
     m_Canvases.clear();
     UI::EventSystem::Current().RootCanvases(m_Canvases);
-    std::stable_sort(m_Canvases.begin(), m_Canvases.end(), [](const UI::Canvas* a, const UI::Canvas* b) {
-        return a->SortOrder() < b->SortOrder();
-    });
+    // Insertion sort: stable, in place, and the list is short.
+    for (size_t i = 1; i < m_Canvases.size(); ++i)
+        for (size_t j = i; j > 0 && m_Canvases[j]->SortOrder() < m_Canvases[j - 1]->SortOrder(); --j)
+            std::swap(m_Canvases[j], m_Canvases[j - 1]);
     for (UI::Canvas* canvas : m_Canvases) {
         m_Graphics.clear();
         canvas->CollectGraphics(m_Graphics);

@@ -1,0 +1,318 @@
+// Frame cost of drawing the game's own stage at 720x1280: the scene turned into a render frame,
+// drawn, and waited for on the GPU. The shipped town is booted as the program boots it (boot
+// scene skipped, start-up managers, save file in a temporary folder); the stress stage is that
+// town with 4000 blocks lying, 200 in flight and 30 walkers. The simulation steps between timed
+// frames, outside the timing. Needs a display (xvfb-run -a -s "-screen 0 1280x1400x24"); without
+// one the cases report an error.
+#include "Games/Apps/AppInitializer.h"
+#include "Games/Scenes/MainGame/MainGameStateManager.h"
+#include "Games/Scenes/MainGame/NonPlayers/NonPlayer.h"
+#include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
+#include "Games/Scenes/MainGame/Objects/Block.h"
+#include "Games/Scenes/MainGame/Objects/BlockCreator.h"
+#include "Games/Startups/Startup.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/AnalyticsSandbox.h"
+#include "engine/platform/Application.h"
+#include "engine/platform/Window.h"
+#include "engine/render/Font.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/RenderFrame.h"
+#include "engine/render/SceneRenderer.h"
+#include "engine/render/SpriteAtlas.h"
+#include "engine/scene/AssetPaths.h"
+#include "engine/scene/LoadContext.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Screen.h"
+#include "support/AllocationCounter.h"
+
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Engine;
+using Games::Scenes::MainGame::MainGameStateManager;
+using Games::Scenes::MainGame::NonPlayers::NonPlayer;
+using Games::Scenes::MainGame::NonPlayers::NonPlayerTargetPointer;
+using Games::Scenes::MainGame::Objects::Block;
+using Games::Scenes::MainGame::Objects::BlockCreator;
+
+constexpr float FRAME = 1.0f / 60.0f;
+constexpr int TIMED_FRAMES = 240;
+constexpr int LYING_BLOCKS = 4000;
+constexpr int FLYING_BLOCKS = 200;
+constexpr int WALKERS = 30;
+
+struct GLContext {
+    Window window;
+    GLRenderer renderer;
+    Font font;
+    SpriteAtlas sprites;
+    bool ready = false;
+};
+
+GLContext* Context() {
+    static std::unique_ptr<GLContext> context = [] {
+        auto c = std::make_unique<GLContext>();
+        WindowSettings settings;
+        settings.title = "blocktown stage render bench";
+        settings.highDpi = false;
+        settings.resizable = false;
+        c->ready = c->window.Create(settings) && c->renderer.Initialize();
+        if (c->ready) {
+            c->font.LoadDefault();
+            for (const auto& root : AssetPaths::Roots())
+                if (std::filesystem::is_directory(root / "Sprites"))
+                    c->sprites.LoadFolder((root / "Sprites").string());
+        }
+        return c;
+    }();
+    if (!context->ready)
+        return nullptr;
+    context->window.MakeCurrent();
+    return context.get();
+}
+
+// The game as the program runs it, on the main game scene, without its loop.
+class StageRun {
+public:
+    explicit StageRun(GLContext& gl) : m_GL(gl) {
+        Games::Apps::AppInitializer::ResetInstance();
+        ApplicationOptions options;
+        options.headless = true;
+        options.dataDir = m_Sandbox.DataPath().string();
+        options.firstScene = 1;
+        m_App = std::make_unique<Application>(options);
+        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
+        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        m_Size = gl.window.DrawableSize();
+        UI::Screen::SetSize(m_Size.x, m_Size.y);
+        World().GetSystem<InputSystem>().SetScreen(Vector2(m_Size));
+        SceneRenderer& scene = World().GetSystem<SceneRenderer>();
+        scene.SetFont(gl.font.IsLoaded() ? &gl.font : nullptr);
+        scene.SetSprites(&gl.sprites);
+    }
+    ~StageRun() {
+        m_App.reset();
+        Games::Apps::AppInitializer::ResetInstance();
+        Layers::Reset();
+        UI::Screen::Reset();
+    }
+
+    Engine::World& World() { return m_App->GetWorld(); }
+    bool Boot() { return m_App->Boot(); }
+    void Step() { m_App->RunFrame(FRAME); }
+    // Until play has begun and the camera has settled on the player.
+    bool RunToPlay() {
+        for (int i = 0; i < 5 * 60; ++i) {
+            Step();
+            const auto* flow = World().FindObjectOfType<MainGameStateManager>();
+            if (flow && flow->IsPlaying() && i > 3 * 60)
+                return true;
+        }
+        return false;
+    }
+
+    // One timed frame: the scene turned into a frame, drawn and finished; the seconds of each part
+    // and the heap allocations made on the way.
+    void Draw(double& buildSeconds, double& renderSeconds, std::size_t& allocations) {
+        using Clock = std::chrono::steady_clock;
+        const BenchSupport::AllocationCounter counter;
+        const auto start = Clock::now();
+        World().GetSystem<SceneRenderer>().BuildFrame(m_Frame, m_Size);
+        const auto built = Clock::now();
+        m_GL.renderer.Render(m_Frame, m_Size);
+        m_GL.window.SwapBuffers();
+        m_GL.renderer.Finish();
+        const auto drawn = Clock::now();
+        buildSeconds += std::chrono::duration<double>(built - start).count();
+        renderSeconds += std::chrono::duration<double>(drawn - built).count();
+        allocations += counter.Count();
+    }
+    const RenderFrame& Frame() const { return m_Frame; }
+
+private:
+    GLContext& m_GL;
+    TestSupport::AnalyticsSandbox m_Sandbox;
+    std::unique_ptr<Application> m_App;
+    Vector2Int m_Size{0, 0};
+    RenderFrame m_Frame;
+};
+
+// Component fields as a scene document gives them.
+void SetFields(Component& component, const Json& fields) {
+    LoadContext ctx("StageRenderBench");
+    ctx.SetRoot(component.GetSceneObject());
+    TypeRegistry::ReadComponentFields(component, fields, ctx);
+    ctx.RunDeferred();
+}
+
+// A spread of points in [-1, 1] that looks random and is the same every run.
+float Scatter(int i, int salt) {
+    const float v =
+        std::sin(static_cast<float>(i) * 12.9898f + static_cast<float>(salt) * 78.233f) * 43758.547f;
+    return (v - std::floor(v)) * 2.0f - 1.0f;
+}
+
+// The blocks of the stress stage: a carpet lying around the player and a steady stream in flight.
+class BlockLoad {
+public:
+    void Lay(BlockCreator& creator, Vector3 centre) {
+        const int columns = 80;
+        for (int i = 0; i < LYING_BLOCKS; ++i) {
+            Block* block = creator.Get();
+            if (!block)
+                return;
+            block->SetEnableCollider(false);
+            const float x = static_cast<float>(i % columns - columns / 2) * 0.55f;
+            const float z = static_cast<float>(i / columns) * 0.55f - 13.0f;
+            block->GetTransform()->SetPosition(centre + Vector3(x, 0.0f, z));
+            ++m_Lying;
+        }
+    }
+    // Launches blocks until FLYING_BLOCKS are in the air; each lands and goes back to the pool.
+    void KeepFlying(BlockCreator& creator, Vector3 centre) {
+        std::erase_if(m_Flying, [](const Ref<Block>& b) {
+            return !b || b->CurrentState() != Block::State::Paymenting;
+        });
+        while (static_cast<int>(m_Flying.size()) < FLYING_BLOCKS) {
+            Block* block = creator.Get();
+            if (!block)
+                return;
+            ++m_Launched;
+            block->SetEnableCollider(false);
+            const Vector3 from =
+                centre + Vector3(Scatter(m_Launched, 1) * 8.0f, 4.0f + Scatter(m_Launched, 2) * 2.0f,
+                                 Scatter(m_Launched, 3) * 8.0f);
+            const Vector3 to =
+                centre + Vector3(Scatter(m_Launched, 4) * 6.0f, 0.5f, Scatter(m_Launched, 5) * 6.0f);
+            block->GetTransform()->SetPosition(from);
+            block->StartPayment(to, 1.0f + 0.5f * (Scatter(m_Launched, 6) + 1.0f));
+            m_Flying.emplace_back(block);
+        }
+    }
+    int Lying() const { return m_Lying; }
+    int Flying() const { return static_cast<int>(m_Flying.size()); }
+
+private:
+    std::vector<Ref<Block>> m_Flying;
+    int m_Lying = 0;
+    int m_Launched = 0;
+};
+
+// More villagers on the town's walking targets, up to WALKERS in all.
+int AddWalkers(Engine::World& world) {
+    const std::vector<NonPlayerTargetPointer*> targets = world.FindObjectsOfType<NonPlayerTargetPointer>();
+    const int shipped = static_cast<int>(world.FindObjectsOfType<NonPlayer>().size());
+    std::shared_ptr<Template> villager = Template::LoadAsset("Templates/Stage/Characters/Villager");
+    if (!villager || targets.empty())
+        return shipped;
+    int count = shipped;
+    for (int i = 0; count < WALKERS; ++i, ++count) {
+        const Vector3 at = targets[static_cast<size_t>(i) % targets.size()]->GetTransform()->Position() +
+                           Vector3(Scatter(i, 7) * 0.8f, 0.0f, Scatter(i, 8) * 0.8f);
+        Instantiate(*villager, at, Math::Identity());
+    }
+    return count;
+}
+
+struct FrameCosts {
+    double build = 0;
+    double render = 0;
+    std::size_t allocations = 0;
+};
+
+void Report(benchmark::State& state, const StageRun& run, GLContext& gl, const FrameCosts& costs) {
+    const double frames = static_cast<double>(state.iterations());
+    const RenderStats& stats = gl.renderer.Stats();
+    state.counters["build_ms"] = costs.build * 1000.0 / frames;
+    state.counters["render_ms"] = costs.render * 1000.0 / frames;
+    state.counters["allocs_per_frame"] = static_cast<double>(costs.allocations) / frames;
+    state.counters["meshes"] = static_cast<double>(run.Frame().meshes.size());
+    state.counters["draws"] = stats.drawCalls;
+    state.counters["triangles"] = stats.triangles;
+    state.counters["ui_quads"] = stats.overlayQuads;
+    state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
+}
+
+void BM_DrawShippedStage(benchmark::State& state) {
+    GLContext* gl = Context();
+    if (gl == nullptr) {
+        state.SkipWithError("no OpenGL 3.3 window (run under xvfb-run)");
+        return;
+    }
+    StageRun run(*gl);
+    if (!run.Boot() || !run.RunToPlay()) {
+        state.SkipWithError("the main game did not reach play");
+        return;
+    }
+    FrameCosts costs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        run.Step();
+        state.ResumeTiming();
+        run.Draw(costs.build, costs.render, costs.allocations);
+    }
+    Report(state, run, *gl, costs);
+}
+BENCHMARK(BM_DrawShippedStage)->Iterations(TIMED_FRAMES)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_DrawStressStage(benchmark::State& state) {
+    GLContext* gl = Context();
+    if (gl == nullptr) {
+        state.SkipWithError("no OpenGL 3.3 window (run under xvfb-run)");
+        return;
+    }
+    StageRun run(*gl);
+    if (!run.Boot()) {
+        state.SkipWithError("the main game did not load");
+        return;
+    }
+    // The pool may make every block the stress stage needs; read before its first frame.
+    BlockCreator* creator = BlockCreator::Instance();
+    if (!creator) {
+        state.SkipWithError("the main game has no block pool");
+        return;
+    }
+    SetFields(*creator, {{"m_MaxCreate", LYING_BLOCKS + FLYING_BLOCKS + 400}});
+    if (!run.RunToPlay()) {
+        state.SkipWithError("the main game did not reach play");
+        return;
+    }
+    SceneObject* player = run.World().ActiveScene()->Find("Player");
+    const Vector3 centre = player ? player->GetTransform()->Position() : Vector3(0.0f);
+    BlockLoad blocks;
+    blocks.Lay(*creator, centre);
+    const int walkers = AddWalkers(run.World());
+    for (int i = 0; i < 120; ++i) {
+        blocks.KeepFlying(*creator, centre);
+        run.Step();
+    }
+    if (blocks.Lying() < LYING_BLOCKS || blocks.Flying() < FLYING_BLOCKS || walkers < WALKERS) {
+        state.SkipWithError("the stress stage could not be filled");
+        return;
+    }
+    FrameCosts costs;
+    for (auto _ : state) {
+        state.PauseTiming();
+        blocks.KeepFlying(*creator, centre);
+        run.Step();
+        state.ResumeTiming();
+        run.Draw(costs.build, costs.render, costs.allocations);
+    }
+    Report(state, run, *gl, costs);
+    state.counters["walkers"] = walkers;
+    state.counters["blocks_flying"] = blocks.Flying();
+}
+BENCHMARK(BM_DrawStressStage)->Iterations(TIMED_FRAMES)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+} // namespace
