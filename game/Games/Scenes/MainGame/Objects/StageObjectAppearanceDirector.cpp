@@ -10,7 +10,7 @@ namespace Games::Scenes::MainGame::Objects {
 ENGINE_REGISTER_COMPONENT(StageObjectAppearanceDirector) {
     fields.Add("m_StageObjectAppearanceDirectorParam",
                &StageObjectAppearanceDirector::m_StageObjectAppearanceDirectorParam);
-    fields.Add("m_VirtualCamera", &StageObjectAppearanceDirector::m_VirtualCamera);
+    fields.Base<StageObjectDirectorBase>();
     fields.Add("m_Root", &StageObjectAppearanceDirector::m_Root);
     fields.Add("m_Scalers", &StageObjectAppearanceDirector::m_Scalers);
     fields.Add("m_EffectRoot", &StageObjectAppearanceDirector::m_EffectRoot);
@@ -118,11 +118,6 @@ int StageObjectAppearanceDirector::CameraUndoState() {
     if (m_ElapsedTime >= m_Duration)
         return static_cast<int>(State::None);
     return static_cast<int>(State::CameraUndo);
-}
-
-void StageObjectAppearanceDirector::SetCameraPriority(int priority) {
-    if (m_VirtualCamera)
-        m_VirtualCamera->SetPriority(priority);
 }
 
 } // namespace Games::Scenes::MainGame::Objects

@@ -38,7 +38,6 @@ public:
     Engine::Action<>& OnCompletedObjectAppearanceAction() { return m_OnCompletedObjectAppearanceAction; }
 
     State CurrState() const { return static_cast<State>(m_StateManager.CurrState()); }
-    Engine::VirtualCamera* VirtualCamera() const { return m_VirtualCamera.Get(); }
     const std::vector<Engine::Ref<Libraries::Transforms::Scaler>>& Scalers() const { return m_Scalers; }
 
     // What the editor does when the component is reset: the camera becomes the first virtual
@@ -56,17 +55,13 @@ private:
     int CameraChangeToObjectState();
     int ObjectAppearanceState();
     int CameraUndoState();
-    void SetCameraPriority(int priority);
 
     std::shared_ptr<StageObjectAppearanceDirectorParam> m_StageObjectAppearanceDirectorParam;
-    Engine::Ref<Engine::VirtualCamera> m_VirtualCamera;
     Engine::Ref<Engine::SceneObject> m_Root;
     std::vector<Engine::Ref<Libraries::Transforms::Scaler>> m_Scalers;
     // When set, the appearance is heard.
     Engine::Ref<Engine::Transform> m_EffectRoot;
     Libraries::States::StateManager<int> m_StateManager;
-    float m_ElapsedTime = 0.0f;
-    float m_Duration = 0.0f;
     Engine::Action<> m_OnCompletedObjectAppearanceAction;
 };
 

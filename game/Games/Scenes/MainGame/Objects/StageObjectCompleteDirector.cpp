@@ -27,7 +27,7 @@ void PlayEffect(EffectParam::EffectType type, Engine::Transform* root, float hei
 ENGINE_REGISTER_COMPONENT(StageObjectCompleteDirector) {
     fields.Add("m_StageObjectAppearanceDirectorParam",
                &StageObjectCompleteDirector::m_StageObjectAppearanceDirectorParam);
-    fields.Add("m_VirtualCamera", &StageObjectCompleteDirector::m_VirtualCamera);
+    fields.Base<StageObjectDirectorBase>();
     fields.Add("m_Root", &StageObjectCompleteDirector::m_Root);
     fields.Add("m_Scalers", &StageObjectCompleteDirector::m_Scalers);
     fields.Add("m_ObjectColorChanger", &StageObjectCompleteDirector::m_ObjectColorChanger);
@@ -193,11 +193,6 @@ void StageObjectCompleteDirector::SetEnableComponents(bool enabled) {
     for (const SwitchableComponent& entry : m_EnableComponents)
         if (Engine::Component* component = entry.Find())
             component->SetEnabled(enabled);
-}
-
-void StageObjectCompleteDirector::SetCameraPriority(int priority) {
-    if (m_VirtualCamera)
-        m_VirtualCamera->SetPriority(priority);
 }
 
 } // namespace Games::Scenes::MainGame::Objects

@@ -47,7 +47,6 @@ public:
     Engine::Action<>& OnCompletedStageObjectAction() { return m_OnCompletedStageObjectAction; }
 
     State CurrState() const { return static_cast<State>(m_StateManager.CurrState()); }
-    Engine::VirtualCamera* VirtualCamera() const { return m_VirtualCamera.Get(); }
     const std::vector<Engine::Ref<Libraries::Transforms::Scaler>>& Scalers() const { return m_Scalers; }
 
     // What the editor does when the component is reset: the camera becomes the first virtual
@@ -67,10 +66,8 @@ private:
     // The entry steps of the completion: scaling, colouring, model, components, effects, sound.
     void PlayComplete();
     void SetEnableComponents(bool enabled);
-    void SetCameraPriority(int priority);
 
     std::shared_ptr<StageObjectAppearanceDirectorParam> m_StageObjectAppearanceDirectorParam;
-    Engine::Ref<Engine::VirtualCamera> m_VirtualCamera;
     Engine::Ref<Engine::SceneObject> m_Root;
     std::vector<Engine::Ref<Libraries::Transforms::Scaler>> m_Scalers;
     Engine::Ref<ObjectColorChanger> m_ObjectColorChanger;
@@ -79,8 +76,6 @@ private:
     std::vector<Engine::Ref<Engine::Transform>> m_NonPlayerEffectRoots;
     std::vector<SwitchableComponent> m_EnableComponents;
     Libraries::States::StateManager<int> m_StateManager;
-    float m_ElapsedTime = 0.0f;
-    float m_Duration = 0.0f;
     Engine::Action<> m_OnCompletedStageObjectAction;
 };
 

@@ -26,7 +26,7 @@ void PlayEffect(EffectParam::EffectType type, Engine::Transform* root, float hei
 ENGINE_REGISTER_COMPONENT(StageObjectRoadCompleteDirector) {
     fields.Add("m_StageObjectAppearanceDirectorParam",
                &StageObjectRoadCompleteDirector::m_StageObjectAppearanceDirectorParam);
-    fields.Add("m_VirtualCamera", &StageObjectRoadCompleteDirector::m_VirtualCamera);
+    fields.Base<StageObjectDirectorBase>();
     fields.Add("m_Root", &StageObjectRoadCompleteDirector::m_Root);
     fields.Add("m_Scalers", &StageObjectRoadCompleteDirector::m_Scalers);
     fields.Add("m_ObjectColorChanger", &StageObjectRoadCompleteDirector::m_ObjectColorChanger);
@@ -160,11 +160,6 @@ void StageObjectRoadCompleteDirector::SetCompletedLook(bool completed) {
         m_Root->SetActive(completed);
     if (m_Fence)
         m_Fence->SetActive(!completed);
-}
-
-void StageObjectRoadCompleteDirector::SetCameraPriority(int priority) {
-    if (m_VirtualCamera)
-        m_VirtualCamera->SetPriority(priority);
 }
 
 } // namespace Games::Scenes::MainGame::Objects

@@ -32,7 +32,6 @@ public:
     Engine::Action<>& OnCompletedStageObjectAction() { return m_OnCompletedStageObjectAction; }
 
     State CurrState() const { return static_cast<State>(m_StateManager.CurrState()); }
-    Engine::VirtualCamera* VirtualCamera() const { return m_VirtualCamera.Get(); }
     const std::vector<Engine::Ref<Libraries::Transforms::Scaler>>& Scalers() const { return m_Scalers; }
 
     // What the editor does when the component is reset: the camera becomes the first virtual
@@ -52,10 +51,8 @@ private:
     // The entry steps of the completion: scaling, colouring, road, fence, effects, sound.
     void PlayComplete();
     void SetCompletedLook(bool completed);
-    void SetCameraPriority(int priority);
 
     std::shared_ptr<StageObjectAppearanceDirectorParam> m_StageObjectAppearanceDirectorParam;
-    Engine::Ref<Engine::VirtualCamera> m_VirtualCamera;
     // Required, like the fence.
     Engine::Ref<Engine::SceneObject> m_Root;
     std::vector<Engine::Ref<Libraries::Transforms::Scaler>> m_Scalers;
@@ -66,8 +63,6 @@ private:
     // The barrier shown while the road is not completed.
     Engine::Ref<Engine::SceneObject> m_Fence;
     Libraries::States::StateManager<int> m_StateManager;
-    float m_ElapsedTime = 0.0f;
-    float m_Duration = 0.0f;
     Engine::Action<> m_OnCompletedStageObjectAction;
 };
 
