@@ -79,19 +79,6 @@ void StageObject::OnDestroy() {
     m_ObjectData.reset();
 }
 
-StageObjectAppearanceDirector* StageObject::AppearanceDirector() const {
-    return dynamic_cast<StageObjectAppearanceDirector*>(m_AppearanceDirector.Get());
-}
-
-Engine::Action<>* StageObject::CompletedStageObjectAction() const {
-    StageObjectDirectorBase* director = m_CompleteDirector.Get();
-    if (auto* complete = dynamic_cast<StageObjectCompleteDirector*>(director))
-        return &complete->OnCompletedStageObjectAction();
-    if (auto* road = dynamic_cast<StageObjectRoadCompleteDirector*>(director))
-        return &road->OnCompletedStageObjectAction();
-    return nullptr;
-}
-
 Engine::SceneObject* StageObject::GetBlockField() const {
     if (m_BlockPaymentField)
         return m_BlockPaymentField->GetSceneObject();

@@ -14,10 +14,7 @@
 #include "Games/Scenes/MainGame/Objects/IObjectDataOwner.h"
 #include "Games/Scenes/MainGame/Objects/ObjectColorChanger.h"
 #include "Games/Scenes/MainGame/Objects/ObjectData.h"
-#include "Games/Scenes/MainGame/Objects/StageObjectAppearanceDirector.h"
-#include "Games/Scenes/MainGame/Objects/StageObjectCompleteDirector.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
-#include "Games/Scenes/MainGame/Objects/StageObjectRoadCompleteDirector.h"
 #include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
@@ -57,24 +54,24 @@ public:
     void CheckState();
     bool ExistNeedCompletedObjectId(int objectId) const;
 
-    // Adds (removes) a callback for the end of the appearance presentation; nothing without an
-    // appearance director.
+    // Adds (removes) a callback for the end of the appearance presentation; nothing without a
+    // director that presents an appearance in that slot.
     template <typename C> void RegistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
-        if (StageObjectAppearanceDirector* director = AppearanceDirector())
-            director->OnCompletedObjectAppearanceAction().Add(target, method);
+        if (Engine::Action<>* action = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
+            action->Add(target, method);
     }
     template <typename C> void UnregistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
-        if (StageObjectAppearanceDirector* director = AppearanceDirector())
-            director->OnCompletedObjectAppearanceAction().Remove(target, method);
+        if (Engine::Action<>* action = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
+            action->Remove(target, method);
     }
-    // Adds (removes) a callback for the end of the completion step; nothing without a complete
-    // director of a known kind.
+    // Adds (removes) a callback for the end of the completion step; nothing without a director
+    // that presents a completion in that slot.
     template <typename C> void RegistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
-        if (Engine::Action<>* action = CompletedStageObjectAction())
+        if (Engine::Action<>* action = CompletedAction(m_CompleteDirector.Get(), Presentation::Completion))
             action->Add(target, method);
     }
     template <typename C> void UnregistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
-        if (Engine::Action<>* action = CompletedStageObjectAction())
+        if (Engine::Action<>* action = CompletedAction(m_CompleteDirector.Get(), Presentation::Completion))
             action->Remove(target, method);
     }
 
@@ -83,8 +80,11 @@ protected:
     void OnDestroy() override;
 
 private:
-    StageObjectAppearanceDirector* AppearanceDirector() const;
-    Engine::Action<>* CompletedStageObjectAction() const;
+    using Presentation = StageObjectDirectorBase::Presentation;
+    // The director's completion event when it presents what its slot expects, else null.
+    static Engine::Action<>* CompletedAction(StageObjectDirectorBase* director, Presentation presentation) {
+        return director && director->Presents() == presentation ? &director->OnCompletedAction() : nullptr;
+    }
     Engine::SceneObject* GetBlockField() const;
     // False, with the reason logged, when there is no save data to build from.
     bool LoadObjectData();

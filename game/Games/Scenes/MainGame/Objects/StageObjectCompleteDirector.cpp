@@ -1,35 +1,15 @@
 #include "Games/Scenes/MainGame/Objects/StageObjectCompleteDirector.h"
 
 #include "Games/Audios/AudioManager.h"
-#include "Games/Effects/EffectManager.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
 #include "engine/core/Log.h"
-#include "engine/core/Time.h"
 
 namespace Games::Scenes::MainGame::Objects {
 
 using Effects::EffectParam;
 
-namespace {
-
-const Engine::Vector3 UP{0.0f, 1.0f, 0.0f};
-// Heights above their roots of the burst over the object and of the walkers' bursts.
-constexpr float COMPLETE_EFFECT_HEIGHT = 0.5f;
-constexpr float NON_PLAYER_EFFECT_HEIGHT = 1.2f;
-
-void PlayEffect(EffectParam::EffectType type, Engine::Transform* root, float height) {
-    if (Effects::EffectManager* effects = Effects::EffectManager::Instance())
-        effects->PlayEffect(type, root->Position() + UP * height, root, 0.0f);
-}
-
-} // namespace
-
 ENGINE_REGISTER_COMPONENT(StageObjectCompleteDirector) {
-    fields.Add("m_StageObjectAppearanceDirectorParam",
-               &StageObjectCompleteDirector::m_StageObjectAppearanceDirectorParam);
     fields.Base<StageObjectDirectorBase>();
-    fields.Add("m_Root", &StageObjectCompleteDirector::m_Root);
-    fields.Add("m_Scalers", &StageObjectCompleteDirector::m_Scalers);
     fields.Add("m_ObjectColorChanger", &StageObjectCompleteDirector::m_ObjectColorChanger);
     fields.Add("m_EffectRoot", &StageObjectCompleteDirector::m_EffectRoot);
     fields.Add("m_BlastEffectRoots", &StageObjectCompleteDirector::m_BlastEffectRoots);
@@ -52,6 +32,11 @@ Engine::Component* StageObjectCompleteDirector::SwitchableComponent::Find() cons
     return nullptr;
 }
 
+StageObjectCompleteDirector::StageObjectCompleteDirector()
+    : StageObjectDirectorBase(Presentation::Completion, {0, static_cast<int>(State::CameraChangeToObject),
+                                                         static_cast<int>(State::ObjectComplete),
+                                                         static_cast<int>(State::CameraUndo)}) {}
+
 void StageObjectCompleteDirector::Revert() {
     if (m_ObjectColorChanger)
         m_ObjectColorChanger->Coloring();
@@ -72,16 +57,7 @@ void StageObjectCompleteDirector::StartDirecting(bool isSkip) {
     }
     if (StageObjectManager* manager = StageObjectManager::Instance())
         manager->AddCompleteDirectorCount();
-    BuildStateManager();
-    m_StateManager.TransState(static_cast<int>(State::CameraChangeToObject));
-}
-
-void StageObjectCompleteDirector::Reset() {
-    m_VirtualCamera.Reset(GetComponentInChildren<Engine::VirtualCamera>(true));
-    m_Scalers.clear();
-    for (Libraries::Transforms::Scaler* scaler :
-         GetSceneObject()->GetComponentsInChildren<Libraries::Transforms::Scaler>(true))
-        m_Scalers.emplace_back(scaler);
+    StartPresentation();
 }
 
 void StageObjectCompleteDirector::Awake() {
@@ -103,72 +79,8 @@ void StageObjectCompleteDirector::Awake() {
                 name, i, m_EnableComponents[i].m_Type);
 }
 
-void StageObjectCompleteDirector::Start() {
-    BuildStateManager();
-}
-
-void StageObjectCompleteDirector::Update() {
-    m_StateManager.Update();
-}
-
-void StageObjectCompleteDirector::BuildStateManager() {
-    if (!m_StateManager.StateFuncs().empty())
-        return;
-    m_StateManager.AddState(static_cast<int>(State::CameraChangeToObject),
-                            [this] { return CameraChangeToObjectState(); });
-    m_StateManager.AddState(static_cast<int>(State::ObjectComplete),
-                            [this] { return ObjectCompleteState(); });
-    m_StateManager.AddState(static_cast<int>(State::CameraUndo), [this] { return CameraUndoState(); });
-    m_StateManager.SetImmediateExecution(true);
-}
-
-int StageObjectCompleteDirector::CameraChangeToObjectState() {
-    if (m_StateManager.IsChangedState()) {
-        SetCameraPriority(CAMERA_PRIORITY_DIRECTING);
-        m_ElapsedTime = 0.0f;
-        m_Duration = CAMERA_CHANGE_DURATION;
-        return static_cast<int>(State::CameraChangeToObject);
-    }
-    m_ElapsedTime += Engine::Time::DeltaTime();
-    if (m_ElapsedTime >= m_Duration)
-        return static_cast<int>(State::ObjectComplete);
-    return static_cast<int>(State::CameraChangeToObject);
-}
-
-int StageObjectCompleteDirector::ObjectCompleteState() {
-    if (m_StateManager.IsChangedState()) {
-        PlayComplete();
-        m_ElapsedTime = 0.0f;
-        m_Duration = OBJECT_DURATION;
-    } else {
-        m_ElapsedTime += Engine::Time::DeltaTime();
-    }
-    if (m_ElapsedTime >= m_Duration) {
-        m_OnCompletedStageObjectAction.Invoke();
-        return static_cast<int>(State::CameraUndo);
-    }
-    return static_cast<int>(State::ObjectComplete);
-}
-
-int StageObjectCompleteDirector::CameraUndoState() {
-    if (m_StateManager.IsChangedState()) {
-        SetCameraPriority(CAMERA_PRIORITY_IDLE);
-        if (StageObjectManager* manager = StageObjectManager::Instance())
-            manager->DecCopleteDirectorCount();
-        m_ElapsedTime = 0.0f;
-        m_Duration = CAMERA_UNDO_DURATION;
-        return static_cast<int>(State::CameraUndo);
-    }
-    m_ElapsedTime += Engine::Time::DeltaTime();
-    if (m_ElapsedTime >= m_Duration)
-        return static_cast<int>(State::None);
-    return static_cast<int>(State::CameraUndo);
-}
-
-void StageObjectCompleteDirector::PlayComplete() {
-    for (const Engine::Ref<Libraries::Transforms::Scaler>& scaler : m_Scalers)
-        if (scaler && m_StageObjectAppearanceDirectorParam)
-            scaler->Scale(m_StageObjectAppearanceDirectorParam->ScaleCurve(), SCALE_DURATION);
+void StageObjectCompleteDirector::PlayObjectStep() {
+    PlayScalers();
     if (m_ObjectColorChanger)
         m_ObjectColorChanger->Coloring();
     if (m_Root)
@@ -187,6 +99,11 @@ void StageObjectCompleteDirector::PlayComplete() {
             PlayEffect(EffectParam::EffectType::NonPlayerAppearance, root.Get(), NON_PLAYER_EFFECT_HEIGHT);
     if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
         audio->PlaySE(Audios::SEParam::SEType::AppearanceAndComplete);
+}
+
+void StageObjectCompleteDirector::OnCameraUndo() {
+    if (StageObjectManager* manager = StageObjectManager::Instance())
+        manager->DecCopleteDirectorCount();
 }
 
 void StageObjectCompleteDirector::SetEnableComponents(bool enabled) {

@@ -6,16 +6,11 @@
 // it runs, the manager's count of completion presentations holds appearance presentations and the
 // result screen back. From saved progress the completed look goes in place at once.
 #include "Games/Scenes/MainGame/Objects/ObjectColorChanger.h"
-#include "Games/Scenes/MainGame/Objects/StageObjectAppearanceDirectorParam.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
-#include "Libraries/States/StateManager.h"
-#include "Libraries/Transforms/Scaler.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Action.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -37,6 +32,8 @@ public:
         static void RegisterFields(Engine::FieldList<SwitchableComponent>& fields);
     };
 
+    StageObjectCompleteDirector();
+
     // Colours by progress, hides the completed model, switches the components off and lowers the
     // camera.
     void Revert() override;
@@ -44,39 +41,25 @@ public:
     void StartDirecting(bool isSkip) override;
 
     // Raised at the end of the completion step, before the camera returns.
-    Engine::Action<>& OnCompletedStageObjectAction() { return m_OnCompletedStageObjectAction; }
+    Engine::Action<>& OnCompletedStageObjectAction() { return OnCompletedAction(); }
 
-    State CurrState() const { return static_cast<State>(m_StateManager.CurrState()); }
-    const std::vector<Engine::Ref<Libraries::Transforms::Scaler>>& Scalers() const { return m_Scalers; }
-
-    // What the editor does when the component is reset: the camera becomes the first virtual
-    // camera on this object or below it, the scalers every scaler there.
-    void Reset();
+    State CurrState() const { return static_cast<State>(CurrStateKey()); }
 
 protected:
     void Awake() override;
-    void Start() override;
-    void Update() override;
+    // The entry steps of the completion: scaling, colouring, model, components, effects, sound.
+    void PlayObjectStep() override;
+    // Counts itself out with the manager: waiting appearances and the result screen may go on.
+    void OnCameraUndo() override;
 
 private:
-    void BuildStateManager();
-    int CameraChangeToObjectState();
-    int ObjectCompleteState();
-    int CameraUndoState();
-    // The entry steps of the completion: scaling, colouring, model, components, effects, sound.
-    void PlayComplete();
     void SetEnableComponents(bool enabled);
 
-    std::shared_ptr<StageObjectAppearanceDirectorParam> m_StageObjectAppearanceDirectorParam;
-    Engine::Ref<Engine::SceneObject> m_Root;
-    std::vector<Engine::Ref<Libraries::Transforms::Scaler>> m_Scalers;
     Engine::Ref<ObjectColorChanger> m_ObjectColorChanger;
     Engine::Ref<Engine::Transform> m_EffectRoot;
     std::vector<Engine::Ref<Engine::Transform>> m_BlastEffectRoots;
     std::vector<Engine::Ref<Engine::Transform>> m_NonPlayerEffectRoots;
     std::vector<SwitchableComponent> m_EnableComponents;
-    Libraries::States::StateManager<int> m_StateManager;
-    Engine::Action<> m_OnCompletedStageObjectAction;
 };
 
 } // namespace Games::Scenes::MainGame::Objects
