@@ -1,5 +1,6 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
+#include "support/Wav.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -12,37 +13,10 @@ using namespace Engine;
 
 namespace {
 
-// Built in a string: g++ 12 misreads byte-wise vector growth as an overflow.
-void Put(std::string& out, std::uint32_t v, int bytes) {
-    for (int i = 0; i < bytes; ++i)
-        out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-}
-
 // A PCM WAV with an extra chunk before "data", as many tools write.
 std::vector<std::uint8_t> MakeWav(int channels, int rate, int bits,
                                   const std::vector<std::int16_t>& samples) {
-    std::string body = "WAVEfmt ";
-    Put(body, 16, 4);
-    Put(body, 1, 2);
-    Put(body, static_cast<std::uint32_t>(channels), 2);
-    Put(body, static_cast<std::uint32_t>(rate), 4);
-    Put(body, static_cast<std::uint32_t>(rate * channels * bits / 8), 4);
-    Put(body, static_cast<std::uint32_t>(channels * bits / 8), 2);
-    Put(body, static_cast<std::uint32_t>(bits), 2);
-    body += "LIST";
-    Put(body, 3, 4);
-    body += std::string("abc\0", 4); // odd size, padded
-    body += "data";
-    Put(body, static_cast<std::uint32_t>(samples.size() * bits / 8), 4);
-    for (std::int16_t s : samples) {
-        if (bits == 16)
-            Put(body, static_cast<std::uint16_t>(s), 2);
-        else
-            Put(body, static_cast<std::uint32_t>(s / 256 + 128), 1);
-    }
-    std::string file = "RIFF";
-    Put(file, static_cast<std::uint32_t>(body.size()), 4);
-    file += body;
+    const std::string file = TestSupport::Wav(channels, rate, bits, samples, true);
     return std::vector<std::uint8_t>(file.begin(), file.end());
 }
 

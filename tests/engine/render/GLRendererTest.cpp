@@ -7,6 +7,7 @@
 #include "engine/render/RenderFrame.h"
 #include "engine/render/SpriteAtlas.h"
 #include "engine/render/TextLayout.h"
+#include "support/GLTest.h"
 
 #include <filesystem>
 #include <glm/ext/matrix_transform.hpp>
@@ -16,30 +17,9 @@ using namespace Engine;
 
 namespace {
 
-struct Pixel {
-    float r, g, b;
-    float Luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
-};
-
-Pixel At(const Image& image, float x, float yFromBottom) {
-    int px = std::clamp(static_cast<int>(x), 0, image.Width() - 1);
-    int py = std::clamp(image.Height() - 1 - static_cast<int>(yFromBottom), 0, image.Height() - 1);
-    const uint8_t* p = image.Pixel(px, py);
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
-
-// The average over a small square, so one edge pixel does not decide a check.
-Pixel Around(const Image& image, Vector2 centre, int radius = 2) {
-    Pixel sum{0, 0, 0};
-    int n = 0;
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            Pixel p = At(image, centre.x + static_cast<float>(dx), centre.y + static_cast<float>(dy));
-            sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
-            ++n;
-        }
-    return {sum.r / static_cast<float>(n), sum.g / static_cast<float>(n), sum.b / static_cast<float>(n)};
-}
+using TestSupport::Around;
+using TestSupport::At;
+using TestSupport::Pixel;
 
 Matrix4 Trs(Vector3 position, Vector3 scale, Quaternion rotation = Math::Identity()) {
     return glm::translate(Matrix4(1.0f), position) * glm::mat4_cast(rotation) *
@@ -59,23 +39,13 @@ const Vector3 BLUE_BOX{-1.8f, 0.5f, 0.3f};
 class GLRendererTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
-        s_Window = new Window();
         WindowSettings settings;
         settings.title = "blocktown render test";
         settings.width = 480;
         settings.height = 800;
-        settings.highDpi = false;
-        if (!s_Window->Create(settings)) {
-            s_Reason = "SDL could not open an OpenGL 3.3 window (no display?)";
-            TearDownTestSuite();
+        s_GL = TestSupport::GLSurface::Open(settings, s_Reason);
+        if (!s_GL)
             return;
-        }
-        s_Renderer = new GLRenderer();
-        if (!s_Renderer->Initialize()) {
-            s_Reason = "the GL renderer did not start on this context";
-            TearDownTestSuite();
-            return;
-        }
         s_Font = new Font();
         s_Font->LoadDefault(true);
         s_Sprites = new SpriteAtlas();
@@ -84,20 +54,17 @@ protected:
             s_Sprites->LoadFolder(generated);
     }
     static void TearDownTestSuite() {
-        delete s_Renderer;
-        s_Renderer = nullptr;
-        delete s_Window;
-        s_Window = nullptr;
+        s_GL.reset();
         delete s_Font;
         s_Font = nullptr;
         delete s_Sprites;
         s_Sprites = nullptr;
     }
     void SetUp() override {
-        if (s_Renderer == nullptr)
+        if (!s_GL)
             GTEST_SKIP() << s_Reason;
-        s_Window->MakeCurrent();
-        m_Size = s_Window->DrawableSize();
+        s_GL->window.MakeCurrent();
+        m_Size = s_GL->window.DrawableSize();
     }
 
     Vector2 Viewport() const { return Vector2(m_Size); }
@@ -164,23 +131,21 @@ protected:
     }
 
     Image Draw(const RenderFrame& frame) {
-        s_Renderer->Render(frame, m_Size);
+        s_GL->renderer.Render(frame, m_Size);
         Image image;
-        EXPECT_TRUE(s_Renderer->ReadPixels(image));
-        s_Window->SwapBuffers();
+        EXPECT_TRUE(s_GL->renderer.ReadPixels(image));
+        s_GL->window.SwapBuffers();
         return image;
     }
 
-    static Window* s_Window;
-    static GLRenderer* s_Renderer;
+    static std::unique_ptr<TestSupport::GLSurface> s_GL;
     static Font* s_Font;
     static SpriteAtlas* s_Sprites;
     static std::string s_Reason;
     Vector2Int m_Size{0, 0};
 };
 
-Window* GLRendererTest::s_Window = nullptr;
-GLRenderer* GLRendererTest::s_Renderer = nullptr;
+std::unique_ptr<TestSupport::GLSurface> GLRendererTest::s_GL;
 Font* GLRendererTest::s_Font = nullptr;
 SpriteAtlas* GLRendererTest::s_Sprites = nullptr;
 std::string GLRendererTest::s_Reason;
@@ -245,7 +210,7 @@ TEST_F(GLRendererTest, DrawsTheSceneWithBoxesTextAndUi) {
     const std::string dir = ::testing::TempDir() + "blocktown_render";
     std::filesystem::create_directories(dir);
     const std::string shot = dir + "/scene.png";
-    ASSERT_TRUE(s_Renderer->Screenshot(shot));
+    ASSERT_TRUE(s_GL->renderer.Screenshot(shot));
     Image reloaded;
     ASSERT_TRUE(reloaded.LoadPng(shot));
     EXPECT_EQ(reloaded.Width(), image.Width());
@@ -255,7 +220,7 @@ TEST_F(GLRendererTest, DrawsTheSceneWithBoxesTextAndUi) {
     float minLuma = 1.0f, maxLuma = 0.0f;
     for (int y = 0; y < image.Height(); y += 7)
         for (int x = 0; x < image.Width(); x += 7) {
-            float l = At(image, static_cast<float>(x), static_cast<float>(y)).Luma();
+            float l = At(image, x, y).Luma();
             minLuma = std::min(minLuma, l);
             maxLuma = std::max(maxLuma, l);
         }
@@ -277,7 +242,7 @@ TEST_F(GLRendererTest, DrawsTheSceneWithBoxesTextAndUi) {
     int yellowRight = 0, yellowLeft = 0, blueRight = 0, blueLeft = 0;
     for (int y = 0; y < image.Height(); y += 2)
         for (int x = 0; x < image.Width(); x += 2) {
-            Pixel p = At(image, static_cast<float>(x), static_cast<float>(y));
+            Pixel p = At(image, x, y);
             bool right = x > image.Width() / 2;
             if (p.r > 0.7f && p.g > 0.6f && p.b < 0.45f)
                 (right ? yellowRight : yellowLeft)++;
@@ -304,7 +269,7 @@ TEST_F(GLRendererTest, DrawsTheSceneWithBoxesTextAndUi) {
         for (float x = 40.0f; x < w - 40.0f; x += 1.0f)
             dark += At(image, x, y).Luma() < 0.5f ? 1 : 0;
     EXPECT_GT(dark, 300);
-    EXPECT_EQ(s_Renderer->Stats().particles, 24);
+    EXPECT_EQ(s_GL->renderer.Stats().particles, 24);
 }
 
 TEST_F(GLRendererTest, ShadowsDarkenTheGroundOnlyWhenEnabled) {
@@ -365,18 +330,18 @@ TEST_F(GLRendererTest, OneDrawPerMeshAndMaterialBatch) {
         frame.meshes.push_back(m);
     }
     Draw(frame);
-    EXPECT_EQ(s_Renderer->Stats().drawCalls, 2); // background + one instanced draw
-    EXPECT_EQ(s_Renderer->Stats().instances, 100);
+    EXPECT_EQ(s_GL->renderer.Stats().drawCalls, 2); // background + one instanced draw
+    EXPECT_EQ(s_GL->renderer.Stats().instances, 100);
 
     for (int i = 0; i < 50; ++i)
         frame.meshes[static_cast<size_t>(i)].material = MeshMaterial::Unlit;
     Draw(frame);
-    EXPECT_EQ(s_Renderer->Stats().drawCalls, 3);
+    EXPECT_EQ(s_GL->renderer.Stats().drawCalls, 3);
 
     frame.environment.shadows.enabled = true;
     Draw(frame);
-    EXPECT_EQ(s_Renderer->Stats().drawCalls, 5); // two shadow draws, two lit draws, background
-    EXPECT_EQ(s_Renderer->Stats().triangles,
+    EXPECT_EQ(s_GL->renderer.Stats().drawCalls, 5); // two shadow draws, two lit draws, background
+    EXPECT_EQ(s_GL->renderer.Stats().triangles,
               2 * 100 * static_cast<int>(MeshData::RoundedCube().TriangleCount()));
 }
 

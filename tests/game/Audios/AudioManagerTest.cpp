@@ -6,6 +6,7 @@
 #include "engine/scene/Template.h"
 #include "support/TempAssets.h"
 #include "support/TestWorld.h"
+#include "support/Wav.h"
 
 #include <cstdint>
 #include <fmt/format.h>
@@ -20,33 +21,7 @@ using SEType = SEParam::SEType;
 
 namespace {
 
-// A silent mono 16-bit WAV of 1000 samples a second.
-std::string Wav(float seconds) {
-    const auto samples = static_cast<std::uint32_t>(seconds * 1000.0f);
-    std::string out;
-    auto u32 = [&out](std::uint32_t v) {
-        for (int i = 0; i < 4; ++i)
-            out.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-    };
-    auto u16 = [&out](std::uint16_t v) {
-        out.push_back(static_cast<char>(v & 0xFF));
-        out.push_back(static_cast<char>(v >> 8));
-    };
-    out += "RIFF";
-    u32(36 + samples * 2);
-    out += "WAVEfmt ";
-    u32(16);
-    u16(1);    // PCM
-    u16(1);    // mono
-    u32(1000); // sample rate
-    u32(2000); // bytes per second
-    u16(2);    // block align
-    u16(16);   // bits
-    out += "data";
-    u32(samples * 2);
-    out.append(samples * 2, '\0');
-    return out;
-}
+using TestSupport::SilentWav;
 
 // CollectAndPayment: 1 s, one at a time (the pitched sound); AppearanceAndComplete: 0.5 s, two
 // at a time; MaxBlockHave: 0.5 s, never.
@@ -59,8 +34,8 @@ const char* DEFAULT_TABLE = R"({"type": "SEParam", "m_SoundEffects": [
 class AudioManagerTest : public TestSupport::WorldTest {
 protected:
     AudioManagerTest() {
-        m_Assets.Write("Sounds/Half.wav", Wav(0.5f));
-        m_Assets.Write("Sounds/Second.wav", Wav(1.0f));
+        m_Assets.Write("Sounds/Half.wav", SilentWav(0.5f));
+        m_Assets.Write("Sounds/Second.wav", SilentWav(1.0f));
         AudioClip::ClearCache();
     }
     ~AudioManagerTest() override { AudioClip::ClearCache(); }

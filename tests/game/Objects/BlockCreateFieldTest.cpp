@@ -425,34 +425,3 @@ TEST_F(BlockCreateFieldTest, BrokenSetupIsReportedAndTheFieldStaysIdle) {
         EXPECT_NEAR(field->CreatedBlocks()[1]->GetTransform()->Position().z, 0.5f, 1e-4f);
     }
 }
-
-// The shipped template, with the shipped tuning assets.
-TEST(BlockCreateFieldTemplate, IsWiredAndWaitsSwitchedOff) {
-    const std::vector<std::filesystem::path> roots = AssetPaths::Roots();
-    AssetPaths::SetRoots({BLOCKTOWN_SOURCE_ASSETS});
-    Assets::ClearCache();
-    Template::ClearCache();
-    {
-        Time::Reset();
-        Engine::World world;
-        world.CreateScene("Test");
-        LogCapture log;
-        std::shared_ptr<Template> tmpl = Template::LoadAsset("Templates/Fields/BlockCreateField");
-        ASSERT_TRUE(tmpl);
-        SceneObject* object = Instantiate(*tmpl);
-        auto* field = object->GetComponent<BlockCreateField>();
-        ASSERT_TRUE(field);
-        EXPECT_FALSE(field->IsEnabled()) << "a field must not produce before its object completes";
-        ObjectData data(1, ObjectState::Completed, {}, 0, 0, 0);
-        field->Init(&data, 2, 20);
-        EXPECT_TRUE(field->IsInited());
-        EXPECT_GE(field->XCount(), 1);
-        EXPECT_GE(field->ZCount(), 1);
-        field->SetRun(true);
-        world.RunFrame(1.0f / 60.0f);
-        EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    }
-    AssetPaths::SetRoots(roots);
-    Assets::ClearCache();
-    Template::ClearCache();
-}

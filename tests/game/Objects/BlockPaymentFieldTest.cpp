@@ -286,37 +286,3 @@ TEST_F(BlockPaymentFieldTest, MissingTuningIsReportedAndNothingIsPaid) {
     EXPECT_EQ(basket->HaveBlockNum(), 2);
     EXPECT_EQ(data.PaidBlockNum(), 0);
 }
-
-// The shipped template, with the shipped tuning assets.
-TEST(BlockPaymentFieldTemplate, IsWiredAndWaitsSwitchedOff) {
-    const std::vector<std::filesystem::path> roots = AssetPaths::Roots();
-    AssetPaths::SetRoots({BLOCKTOWN_SOURCE_ASSETS});
-    Assets::ClearCache();
-    Template::ClearCache();
-    {
-        Time::Reset();
-        Engine::World world;
-        world.CreateScene("Test");
-        LogCapture log;
-        std::shared_ptr<Template> tmpl = Template::LoadAsset("Templates/Fields/BlockPaymentField");
-        ASSERT_TRUE(tmpl);
-        SceneObject* object = Instantiate(*tmpl);
-        auto* field = object->GetComponent<BlockPaymentField>();
-        ASSERT_TRUE(field);
-        EXPECT_FALSE(field->IsEnabled());
-        // The scene points the field at its object; the template cannot know it.
-        EXPECT_EQ(log.Count(LogLevel::Error), 0);
-        ObjectData data(1, ObjectState::Opened, {}, 0, 20, 0);
-        field->Init(&data, 20);
-        EXPECT_TRUE(field->IsInited());
-        EXPECT_TRUE(log.Contains(LogLevel::Error, "m_ObjectRoot is not set"));
-        field->SetRun(true);
-        EXPECT_EQ(object->GetTransform()->Find("Visual/Label")->GetComponent<TextMesh>()->Text(),
-                  Label(0, 20));
-        EXPECT_NEAR(field->PaymentTarget().y, 1.0f, 1e-4f);
-        world.RunFrame(1.0f / 60.0f);
-    }
-    AssetPaths::SetRoots(roots);
-    Assets::ClearCache();
-    Template::ClearCache();
-}

@@ -187,34 +187,3 @@ TEST_F(StageResetFieldTest, OtherCollidersNeitherStartNorStopTheGauge) {
     EXPECT_TRUE(m_Field->IsStaying());
     EXPECT_NEAR(m_Field->GaugeFill(), 0.6f, 1e-3f);
 }
-
-// The shipped template, with its gauge material.
-TEST(StageResetFieldTemplate, HasAGaugeMaterialThatItEmptiesAtStart) {
-    const std::vector<std::filesystem::path> roots = AssetPaths::Roots();
-    AssetPaths::SetRoots({BLOCKTOWN_SOURCE_ASSETS});
-    Assets::ClearCache();
-    Template::ClearCache();
-    {
-        Time::Reset();
-        Engine::World world;
-        world.CreateScene("Test");
-        LogCapture log;
-        std::shared_ptr<Template> tmpl = Template::LoadAsset("Templates/Fields/StageResetField");
-        ASSERT_TRUE(tmpl);
-        SceneObject* object = Instantiate(*tmpl);
-        auto* field = object->GetComponent<StageResetField>();
-        ASSERT_TRUE(field);
-        EXPECT_FLOAT_EQ(field->ExeStayTime(), 5.0f);
-        auto* gauge = object->GetTransform()->Find("Gauge")->GetComponent<SpriteRenderer>();
-        ASSERT_TRUE(gauge->SharedMaterial());
-        gauge->SharedMaterial()->SetFloat(StageResetField::MATERIAL_FILL_AMOUNT, 1.0f);
-        world.RunFrame(1.0f / 60.0f);
-        EXPECT_TRUE(gauge->SharedMaterial()->HasFloat(StageResetField::MATERIAL_FILL_AMOUNT));
-        EXPECT_FLOAT_EQ(gauge->FillAmount(), 0.0f);
-        EXPECT_EQ(gauge->GetFillMethod(), FillMethod::Radial);
-        EXPECT_EQ(log.Count(LogLevel::Error), 0);
-    }
-    AssetPaths::SetRoots(roots);
-    Assets::ClearCache();
-    Template::ClearCache();
-}

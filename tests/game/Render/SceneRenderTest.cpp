@@ -19,6 +19,7 @@
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Screen.h"
+#include "support/GLTest.h"
 #include "support/TestWorld.h"
 
 #include <algorithm>
@@ -41,36 +42,9 @@ using ObjectState = Games::Saves::SaveData::ObjectData::State;
 
 namespace {
 
-struct Pixel {
-    float r = 0, g = 0, b = 0;
-    // The largest channel difference: how far apart two colours look.
-    float DistanceTo(const Pixel& o) const {
-        return std::max({std::fabs(r - o.r), std::fabs(g - o.g), std::fabs(b - o.b)});
-    }
-    float Luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
-};
-
-// Screen points have their origin at the bottom left; the image's rows run top to bottom.
-Pixel At(const Image& image, int x, int yFromBottom) {
-    const int px = std::clamp(x, 0, image.Width() - 1);
-    const int py = std::clamp(image.Height() - 1 - yFromBottom, 0, image.Height() - 1);
-    const uint8_t* p = image.Pixel(px, py);
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
-}
-
-// The average of a small square, so one edge pixel does not decide a check.
-Pixel Around(const Image& image, Vector2 centre, int radius = 2) {
-    Pixel sum;
-    int n = 0;
-    for (int dy = -radius; dy <= radius; ++dy)
-        for (int dx = -radius; dx <= radius; ++dx) {
-            const Pixel p = At(image, static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
-            sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
-            ++n;
-        }
-    const float k = 1.0f / static_cast<float>(n);
-    return {sum.r * k, sum.g * k, sum.b * k};
-}
+using TestSupport::Around;
+using TestSupport::At;
+using TestSupport::Pixel;
 
 // The shipped field's label colour once the field runs, and the outline the renderer gives it.
 bool IsLabelFill(const Pixel& p) {
@@ -88,24 +62,14 @@ const Vector3 OPEN_GROUND{-0.6f, 0.0f, -4.2f};
 class SceneRenderTest : public TestSupport::WorldTest {
 protected:
     static void SetUpTestSuite() {
-        s_Window = new Window();
         WindowSettings settings;
         settings.title = "blocktown scene render test";
         settings.width = WIDTH;
         settings.height = HEIGHT;
-        settings.highDpi = false;
         settings.resizable = false;
-        if (!s_Window->Create(settings)) {
-            s_Reason = "SDL could not open an OpenGL 3.3 window (no display?)";
-            TearDownTestSuite();
+        s_GL = TestSupport::GLSurface::Open(settings, s_Reason);
+        if (!s_GL)
             return;
-        }
-        s_Renderer = new GLRenderer();
-        if (!s_Renderer->Initialize()) {
-            s_Reason = "the GL renderer did not start on this context";
-            TearDownTestSuite();
-            return;
-        }
         s_Font = new Font();
         s_Font->LoadDefault();
         s_Sprites = new SpriteAtlas();
@@ -114,10 +78,7 @@ protected:
                 s_Sprites->LoadFolder((root / "Sprites").string());
     }
     static void TearDownTestSuite() {
-        delete s_Renderer;
-        s_Renderer = nullptr;
-        delete s_Window;
-        s_Window = nullptr;
+        s_GL.reset();
         delete s_Font;
         s_Font = nullptr;
         delete s_Sprites;
@@ -125,10 +86,10 @@ protected:
     }
 
     void SetUp() override {
-        if (s_Renderer == nullptr)
+        if (!s_GL)
             GTEST_SKIP() << s_Reason;
-        s_Window->MakeCurrent();
-        m_Size = s_Window->DrawableSize();
+        s_GL->window.MakeCurrent();
+        m_Size = s_GL->window.DrawableSize();
         UI::Screen::SetSize(m_Size.x, m_Size.y);
         SceneRenderer& scene = World().GetSystem<SceneRenderer>();
         scene.SetFont(s_Font->IsLoaded() ? s_Font : nullptr);
@@ -179,10 +140,10 @@ protected:
     Image Draw() {
         SceneRenderer& scene = World().GetSystem<SceneRenderer>();
         scene.BuildFrame(m_Frame, m_Size);
-        s_Renderer->Render(m_Frame, m_Size);
-        s_Window->SwapBuffers();
+        s_GL->renderer.Render(m_Frame, m_Size);
+        s_GL->window.SwapBuffers();
         Image image;
-        EXPECT_TRUE(s_Renderer->ReadPixels(image));
+        EXPECT_TRUE(s_GL->renderer.ReadPixels(image));
         EXPECT_EQ(image.Width(), m_Size.x);
         EXPECT_EQ(image.Height(), m_Size.y);
         return image;
@@ -206,8 +167,7 @@ protected:
         return blocks;
     }
 
-    static inline Window* s_Window = nullptr;
-    static inline GLRenderer* s_Renderer = nullptr;
+    static inline std::unique_ptr<TestSupport::GLSurface> s_GL;
     static inline Font* s_Font = nullptr;
     static inline SpriteAtlas* s_Sprites = nullptr;
     static inline std::string s_Reason;

@@ -28,6 +28,7 @@
 #include "engine/scene/Template.h"
 #include "support/TempAssets.h"
 #include "support/TestWorld.h"
+#include "support/Wav.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -105,30 +106,7 @@ protected:
     }
 
     void WriteSilentWav(const std::string& relative, int seconds) {
-        constexpr std::uint32_t RATE = 1000;
-        const std::uint32_t dataBytes = RATE * 2 * static_cast<std::uint32_t>(seconds);
-        std::string wav = "RIFF";
-        auto u32 = [&wav](std::uint32_t v) {
-            for (int i = 0; i < 4; ++i)
-                wav.push_back(static_cast<char>((v >> (8 * i)) & 0xFF));
-        };
-        auto u16 = [&wav](std::uint16_t v) {
-            wav.push_back(static_cast<char>(v & 0xFF));
-            wav.push_back(static_cast<char>(v >> 8));
-        };
-        u32(36 + dataBytes);
-        wav += "WAVEfmt ";
-        u32(16);
-        u16(1);
-        u16(1);
-        u32(RATE);
-        u32(RATE * 2);
-        u16(2);
-        u16(16);
-        wav += "data";
-        u32(dataBytes);
-        wav.append(dataBytes, '\0');
-        m_Assets.Write(relative, wav);
+        m_Assets.Write(relative, TestSupport::SilentWav(static_cast<float>(seconds)));
     }
 
     void WriteSave(const std::string& json) const { m_Data.Write("savedata.json", json); }

@@ -1,0 +1,68 @@
+#pragma once
+// What the GL tests share: a window with an OpenGL 3.3 context and the renderer started on it,
+// opened once per test suite, and pixel reads of what was drawn. GL tests need a display (run
+// them under xvfb-run); without one they skip, saying why.
+#include "engine/platform/Window.h"
+#include "engine/render/GLRenderer.h"
+#include "engine/render/Image.h"
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <string>
+
+namespace TestSupport {
+
+struct GLSurface {
+    // Null, with the reason in why, when no window opens or the renderer does not start on it.
+    static std::unique_ptr<GLSurface> Open(Engine::WindowSettings settings, std::string& why) {
+        auto surface = std::make_unique<GLSurface>();
+        settings.highDpi = false;
+        if (!surface->window.Create(settings)) {
+            why = "SDL could not open an OpenGL 3.3 window (no display?)";
+            return nullptr;
+        }
+        if (!surface->renderer.Initialize()) {
+            why = "the GL renderer did not start on this context";
+            return nullptr;
+        }
+        return surface;
+    }
+
+    Engine::Window window;
+    // Declared after the window, so it goes first, while its context still exists.
+    Engine::GLRenderer renderer;
+};
+
+struct Pixel {
+    float r = 0, g = 0, b = 0;
+    // The largest channel difference: how far apart two colours look.
+    float DistanceTo(const Pixel& o) const {
+        return std::max({std::fabs(r - o.r), std::fabs(g - o.g), std::fabs(b - o.b)});
+    }
+    float Luma() const { return 0.299f * r + 0.587f * g + 0.114f * b; }
+};
+
+// Screen points have their origin at the bottom left; the image's rows run top to bottom.
+inline Pixel At(const Engine::Image& image, int x, int yFromBottom) {
+    const int px = std::clamp(x, 0, image.Width() - 1);
+    const int py = std::clamp(image.Height() - 1 - yFromBottom, 0, image.Height() - 1);
+    const uint8_t* p = image.Pixel(px, py);
+    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+// The average of a small square, so one edge pixel does not decide a check.
+inline Pixel Around(const Engine::Image& image, Engine::Vector2 centre, int radius = 2) {
+    Pixel sum;
+    int n = 0;
+    for (int dy = -radius; dy <= radius; ++dy)
+        for (int dx = -radius; dx <= radius; ++dx) {
+            const Pixel p = At(image, static_cast<int>(centre.x) + dx, static_cast<int>(centre.y) + dy);
+            sum = {sum.r + p.r, sum.g + p.g, sum.b + p.b};
+            ++n;
+        }
+    const float k = 1.0f / static_cast<float>(n);
+    return {sum.r * k, sum.g * k, sum.b * k};
+}
+
+} // namespace TestSupport
