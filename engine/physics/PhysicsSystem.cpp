@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <array>
 #include <charconv>
+#include <fmt/format.h>
 
 namespace Engine {
 namespace {
@@ -319,12 +320,13 @@ void PhysicsSystem::LoadLayerCollisionMatrix(const Json& doc, LoadContext& ctx) 
         ctx.Error("expected an object of layer rows; the layer matrix is unchanged");
         return;
     }
-    std::array<uint8_t, PhysicsWorld::LAYER_COUNT> meets{};
+    std::array<uint32_t, PhysicsWorld::LAYER_COUNT> meets{};
     for (auto row = matrix->begin(); row != matrix->end(); ++row) {
         LoadScope rowScope(ctx, row.key());
         const int a = LayerByName(row.key());
         if (a < 0) {
-            ctx.Error("'" + row.key() + "' is not a physics layer (a layer name or 0..7)");
+            ctx.Error(fmt::format("'{}' is not a physics layer (a layer name or 0..{})", row.key(),
+                                  PhysicsWorld::LAYER_COUNT - 1));
             continue;
         }
         if (!row.value().is_array()) {
@@ -341,11 +343,12 @@ void PhysicsSystem::LoadLayerCollisionMatrix(const Json& doc, LoadContext& ctx) 
                      item.get<long long>() < PhysicsWorld::LAYER_COUNT)
                 b = static_cast<int>(item.get<long long>());
             if (b < 0) {
-                ctx.Error(item.dump() + " is not a physics layer (a layer name or 0..7)");
+                ctx.Error(fmt::format("{} is not a physics layer (a layer name or 0..{})", item.dump(),
+                                      PhysicsWorld::LAYER_COUNT - 1));
                 continue;
             }
-            meets[static_cast<size_t>(a)] |= static_cast<uint8_t>(1u << b);
-            meets[static_cast<size_t>(b)] |= static_cast<uint8_t>(1u << a);
+            meets[static_cast<size_t>(a)] |= 1u << b;
+            meets[static_cast<size_t>(b)] |= 1u << a;
         }
     }
     for (int a = 0; a < PhysicsWorld::LAYER_COUNT; ++a)

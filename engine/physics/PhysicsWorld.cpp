@@ -143,7 +143,7 @@ struct PhysicsWorld::Bullet : btOverlapFilterCallback {
 };
 
 PhysicsWorld::PhysicsWorld() {
-    m_LayerMasks.fill(0xFF);
+    m_LayerMasks.fill(~0u);
     m_Bullet = std::make_unique<Bullet>(*this);
     btDiscreteDynamicsWorld& w = m_Bullet->world;
     w.setGravity(btVector3(0, 0, 0)); // gravity is applied with the drag law in IntegrateVelocities
@@ -463,14 +463,14 @@ void PhysicsWorld::SetLayerCollision(int a, int b, bool collide) {
     }
     if (LayersCollide(a, b) == collide)
         return;
-    const auto bitA = static_cast<uint8_t>(1u << a);
-    const auto bitB = static_cast<uint8_t>(1u << b);
+    const uint32_t bitA = 1u << a;
+    const uint32_t bitB = 1u << b;
     if (collide) {
         m_LayerMasks[static_cast<size_t>(a)] |= bitB;
         m_LayerMasks[static_cast<size_t>(b)] |= bitA;
     } else {
-        m_LayerMasks[static_cast<size_t>(a)] &= static_cast<uint8_t>(~bitB);
-        m_LayerMasks[static_cast<size_t>(b)] &= static_cast<uint8_t>(~bitA);
+        m_LayerMasks[static_cast<size_t>(a)] &= ~bitB;
+        m_LayerMasks[static_cast<size_t>(b)] &= ~bitA;
     }
     // Solid pairs already formed were filtered under the old matrix.
     for (auto& body : m_Bodies)

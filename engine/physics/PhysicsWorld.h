@@ -6,6 +6,7 @@
 // owner; the box sits at a centre offset in that frame, and a dynamic body's centre of mass is the
 // box centre. A trigger collides with nothing and only reports overlaps. Trigger overlaps count
 // only when at least one of the two bodies is dynamic or kinematic (two static bodies never meet).
+#include "engine/core/Layers.h"
 #include "engine/math/Math.h"
 
 #include <array>
@@ -53,7 +54,8 @@ struct TriggerPair {
 
 class PhysicsWorld {
 public:
-    static constexpr int LAYER_COUNT = 8;
+    // Every named layer is a physics layer.
+    static constexpr int LAYER_COUNT = Layers::COUNT;
 
     PhysicsWorld();
     ~PhysicsWorld();
@@ -147,7 +149,8 @@ private:
     std::vector<std::unique_ptr<Body>> m_Bodies; // sorted by id
     uint32_t m_NextId = 1;
     Vector3 m_Gravity{0.0f, -9.81f, 0.0f};
-    std::array<uint8_t, LAYER_COUNT> m_LayerMasks;
+    // Bit b of entry a: layers a and b meet.
+    std::array<uint32_t, LAYER_COUNT> m_LayerMasks;
 
     std::vector<PairKey> m_Pairs; // overlapping now, sorted
     std::vector<PairKey> m_Found; // scratch of the step

@@ -182,7 +182,7 @@ TEST_F(PhysicsComponents, LayerMatrixLoadsFromSceneData) {
         "Player": ["Default", "BlockField"],
         "6": [6],
         "Playr": ["Default"],
-        "Default": ["Nowhere", 12, "Default"]}})");
+        "Default": ["Nowhere", 32, "Default"]}})");
     LoadContext ctx("Scenes/Test");
     LogCapture log;
     Physics().LoadLayerCollisionMatrix(doc, ctx);
@@ -197,7 +197,7 @@ TEST_F(PhysicsComponents, LayerMatrixLoadsFromSceneData) {
     EXPECT_TRUE(log.Contains(LogLevel::Error, "Scenes/Test"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "'Playr' is not a physics layer"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "\"Nowhere\""));
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "12 is not"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "32 is not"));
 
     // A broken matrix changes nothing; a document without one neither.
     Physics().LoadLayerCollisionMatrix(Json::parse(R"({"layerCollisionMatrix": [1, 2]})"), ctx);

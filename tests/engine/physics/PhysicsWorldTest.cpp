@@ -446,7 +446,7 @@ TEST(PhysicsWorld, UnknownHandlesAreReportedAndIgnored) {
     world.DestroyBody(body);
     EXPECT_EQ(log.Count(LogLevel::Error), 3);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "SetVelocity"));
-    world.SetLayerCollision(3, 9, false);
+    world.SetLayerCollision(3, PhysicsWorld::LAYER_COUNT, false);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "SetLayerCollision"));
     EXPECT_TRUE(world.LayersCollide(3, 3));
 }
