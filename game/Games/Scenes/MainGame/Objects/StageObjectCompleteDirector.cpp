@@ -1,19 +1,12 @@
 #include "Games/Scenes/MainGame/Objects/StageObjectCompleteDirector.h"
 
-#include "Games/Audios/AudioManager.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
 #include "engine/core/Log.h"
 
 namespace Games::Scenes::MainGame::Objects {
 
-using Effects::EffectParam;
-
 ENGINE_REGISTER_COMPONENT(StageObjectCompleteDirector) {
-    fields.Base<StageObjectDirectorBase>();
-    fields.Add("m_ObjectColorChanger", &StageObjectCompleteDirector::m_ObjectColorChanger);
-    fields.Add("m_EffectRoot", &StageObjectCompleteDirector::m_EffectRoot);
-    fields.Add("m_BlastEffectRoots", &StageObjectCompleteDirector::m_BlastEffectRoots);
-    fields.Add("m_NonPlayerEffectRoots", &StageObjectCompleteDirector::m_NonPlayerEffectRoots);
+    fields.Base<StageObjectCompleteDirectorBase>();
     fields.Add("m_EnableComponents", &StageObjectCompleteDirector::m_EnableComponents);
 }
 
@@ -32,41 +25,21 @@ Engine::Component* StageObjectCompleteDirector::SwitchableComponent::Find() cons
     return nullptr;
 }
 
-StageObjectCompleteDirector::StageObjectCompleteDirector()
-    : StageObjectDirectorBase(Presentation::Completion, {0, static_cast<int>(State::CameraChangeToObject),
-                                                         static_cast<int>(State::ObjectComplete),
-                                                         static_cast<int>(State::CameraUndo)}) {}
-
 void StageObjectCompleteDirector::Revert() {
-    if (m_ObjectColorChanger)
-        m_ObjectColorChanger->Coloring();
-    if (m_Root)
-        m_Root->SetActive(false);
-    SetEnableComponents(false);
+    StageObjectCompleteDirectorBase::Revert();
     SetCameraPriority(CAMERA_PRIORITY_IDLE);
 }
 
 void StageObjectCompleteDirector::StartDirecting(bool isSkip) {
-    if (isSkip) {
-        if (m_ObjectColorChanger)
-            m_ObjectColorChanger->Coloring();
-        if (m_Root)
-            m_Root->SetActive(true);
-        SetEnableComponents(true);
-        return;
-    }
-    if (StageObjectManager* manager = StageObjectManager::Instance())
-        manager->AddCompleteDirectorCount();
-    StartPresentation();
+    if (!isSkip)
+        if (StageObjectManager* manager = StageObjectManager::Instance())
+            manager->AddCompleteDirectorCount();
+    StageObjectCompleteDirectorBase::StartDirecting(isSkip);
 }
 
 void StageObjectCompleteDirector::Awake() {
+    StageObjectCompleteDirectorBase::Awake();
     const std::string& name = GetSceneObject()->Name();
-    if (!m_StageObjectAppearanceDirectorParam)
-        Engine::Log::Error(
-            "StageObjectCompleteDirector on '{}': m_StageObjectAppearanceDirectorParam is not set; "
-            "the completion plays without scaling",
-            name);
     if (!m_BlastEffectRoots.empty() && !m_EffectRoot)
         Engine::Log::Error("StageObjectCompleteDirector on '{}': m_BlastEffectRoots need m_EffectRoot; their "
                            "ObjectAppearance bursts are left out",
@@ -79,37 +52,23 @@ void StageObjectCompleteDirector::Awake() {
                 name, i, m_EnableComponents[i].m_Type);
 }
 
-void StageObjectCompleteDirector::PlayObjectStep() {
-    PlayScalers();
-    if (m_ObjectColorChanger)
-        m_ObjectColorChanger->Coloring();
+void StageObjectCompleteDirector::SetCompletedLook(bool completed) {
     if (m_Root)
-        m_Root->SetActive(true);
-    SetEnableComponents(true);
+        m_Root->SetActive(completed);
+    for (const SwitchableComponent& entry : m_EnableComponents)
+        if (Engine::Component* component = entry.Find())
+            component->SetEnabled(completed);
+}
+
+void StageObjectCompleteDirector::PlayBlast(Engine::Transform* blastRoot) {
     if (m_EffectRoot)
-        PlayEffect(EffectParam::EffectType::ObjectComplete, m_EffectRoot.Get(), COMPLETE_EFFECT_HEIGHT);
-    for (const Engine::Ref<Engine::Transform>& blastRoot : m_BlastEffectRoots) {
-        if (m_EffectRoot)
-            PlayEffect(EffectParam::EffectType::ObjectAppearance, m_EffectRoot.Get(), 0.0f);
-        if (blastRoot)
-            PlayEffect(EffectParam::EffectType::ObjectComplete2, blastRoot.Get(), 0.0f);
-    }
-    for (const Engine::Ref<Engine::Transform>& root : m_NonPlayerEffectRoots)
-        if (root)
-            PlayEffect(EffectParam::EffectType::NonPlayerAppearance, root.Get(), NON_PLAYER_EFFECT_HEIGHT);
-    if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
-        audio->PlaySE(Audios::SEParam::SEType::AppearanceAndComplete);
+        PlayEffect(Effects::EffectParam::EffectType::ObjectAppearance, m_EffectRoot.Get(), 0.0f);
+    StageObjectCompleteDirectorBase::PlayBlast(blastRoot);
 }
 
 void StageObjectCompleteDirector::OnCameraUndo() {
     if (StageObjectManager* manager = StageObjectManager::Instance())
         manager->DecCopleteDirectorCount();
-}
-
-void StageObjectCompleteDirector::SetEnableComponents(bool enabled) {
-    for (const SwitchableComponent& entry : m_EnableComponents)
-        if (Engine::Component* component = entry.Find())
-            component->SetEnabled(enabled);
 }
 
 } // namespace Games::Scenes::MainGame::Objects
