@@ -5,11 +5,14 @@
 #include "Games/Startups/Startup.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
+#include "engine/platform/DataFolderLock.h"
+#include "engine/platform/Paths.h"
 #include "engine/platform/analytics/AnalyticsSettings.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -131,6 +134,16 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "blocktown: unknown option '%s' (see --help)\n", a.c_str());
             return 2;
         }
+    }
+
+    // One running game per data folder, held until the process ends; a second one writes nothing.
+    Engine::DataFolderLock folderLock;
+    std::string lockError;
+    if (!folderLock.Acquire(options.dataDir.empty() ? Engine::Paths::DefaultPersistentDataPath("blocktown")
+                                                    : std::filesystem::path(options.dataDir),
+                            lockError)) {
+        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
+        return 3;
     }
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);

@@ -112,9 +112,9 @@ public:
             auto* field = object ? object->GetComponent<BlockCreateField>() : nullptr;
             if (!field)
                 return;
-            m_Datas.push_back(std::make_unique<ObjectData>(i + 1, ObjectState::Completed, std::vector<int>{},
+            m_Datas.push_back(std::make_shared<ObjectData>(i + 1, ObjectState::Completed, std::vector<int>{},
                                                            0, 0, FIELD_LIMIT));
-            field->Init(m_Datas.back().get(), FIELD_PRODUCTION, FIELD_LIMIT);
+            field->Init(m_Datas.back(), FIELD_PRODUCTION, FIELD_LIMIT);
             field->SetRun(true);
             m_Fields.push_back(field);
         }
@@ -123,9 +123,9 @@ public:
         if (!m_Payment)
             return;
         // A monument that never completes: payments go on for the whole run.
-        m_Datas.push_back(std::make_unique<ObjectData>(FIELDS + 1, ObjectState::Opened, std::vector<int>{}, 0,
+        m_Datas.push_back(std::make_shared<ObjectData>(FIELDS + 1, ObjectState::Opened, std::vector<int>{}, 0,
                                                        1000000000, 0));
-        m_Payment->Init(m_Datas.back().get(), 1000000000);
+        m_Payment->Init(m_Datas.back(), 1000000000);
         m_Payment->SetRun(true);
         // The player steps onto both fields once they run, as a payer must.
         SceneObject* player = scene.Find("Player");
@@ -194,7 +194,7 @@ private:
     bool m_Loaded = false;
     bool m_Ready = false;
     std::vector<Block*> m_Blocks;
-    std::vector<std::unique_ptr<ObjectData>> m_Datas;
+    std::vector<std::shared_ptr<ObjectData>> m_Datas;
     std::vector<BlockCreateField*> m_Fields;
     BlockPaymentField* m_Payment = nullptr;
     BackBasket* m_Basket = nullptr;

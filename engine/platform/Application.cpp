@@ -21,12 +21,26 @@
 
 #include <SDL.h>
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
 namespace Engine {
 namespace {
 Application* s_Current = nullptr;
+
+// SIGINT and SIGTERM end the run like a closed window: the loop stops at the next frame boundary.
+volatile std::sig_atomic_t s_QuitSignal = 0;
+extern "C" void OnQuitSignal(int) {
+    s_QuitSignal = 1;
+}
+void InstallQuitSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnQuitSignal;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
+}
 
 // Project-wide settings: layer names and which layers meet.
 void LoadProjectSettings(World& world) {
@@ -73,6 +87,11 @@ Application* Application::Current() {
     return s_Current;
 }
 
+Action<>& Application::OnLeaveForegroundAction() {
+    static Action<> action;
+    return action;
+}
+
 void Application::SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames) {
     m_World->SetBuildScenes(std::move(scenePaths));
     m_SceneNames = std::move(sceneNames);
@@ -105,6 +124,8 @@ void Application::RunFrame(float realDelta) {
 }
 
 int Application::Run() {
+    s_QuitSignal = 0;
+    InstallQuitSignals();
     return m_Options.headless ? RunHeadless() : RunWindowed();
 }
 
@@ -115,7 +136,7 @@ int Application::RunHeadless() {
     if (!Boot())
         Log::Error("the first scene did not load cleanly; running on with what loaded");
     constexpr float FRAME = 1.0f / 60.0f;
-    while (!m_QuitRequested && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
+    while (!m_QuitRequested && !s_QuitSignal && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
         RunFrame(FRAME);
         if (m_FrameObserver && !m_FrameObserver())
             break;
@@ -176,10 +197,12 @@ int Application::RunWindowed() {
     bool minimized = false;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!m_QuitRequested && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
+    while (!m_QuitRequested && !s_QuitSignal && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
         WindowEvents events = window.PumpEvents();
         if (events.quit)
             break;
+        if (events.focusLost || events.minimized)
+            OnLeaveForegroundAction().Invoke();
         if (events.minimized)
             minimized = true;
         if (events.restored)
@@ -225,6 +248,7 @@ int Application::RunWindowed() {
 }
 
 int Application::Finish(int code) {
+    OnLeaveForegroundAction().Invoke();
     if (!m_Options.reportPath.empty() && !WriteReport(m_Options.reportPath))
         return 1;
     return code;

@@ -1,6 +1,7 @@
 #pragma once
 // The loop: builds the world, loads the first scene, runs the start-up hook once, then runs frames
 // (headless: fixed 1/60 s frames as fast as the CPU allows).
+#include "engine/core/Action.h"
 #include "engine/core/World.h"
 
 #include <chrono>
@@ -32,6 +33,10 @@ public:
     ~Application();
 
     static Application* Current();
+    // Raised on the main thread when the player may be leaving: the window loses focus or is
+    // minimised, or the run is about to end (window closed, SIGINT, SIGTERM, frame limit). What
+    // must not be lost is written then.
+    static Action<>& OnLeaveForegroundAction();
     const ApplicationOptions& Options() const { return m_Options; }
     World& GetWorld() { return *m_World; }
 

@@ -119,6 +119,9 @@ WindowEvents Window::PumpEvents() {
                     events.restored = true;
                 m_Minimized = false;
                 break;
+            case SDL_WINDOWEVENT_FOCUS_LOST:
+                events.focusLost = true;
+                break;
             case SDL_WINDOWEVENT_CLOSE:
                 events.quit = true;
                 break;

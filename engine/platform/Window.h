@@ -27,6 +27,7 @@ struct WindowEvents {
     bool resized = false;
     bool minimized = false;
     bool restored = false;
+    bool focusLost = false;
 };
 
 class Window {

@@ -18,23 +18,30 @@ void AnalyticsOutbox::Append(const std::string& event, const std::map<std::strin
     const std::filesystem::path file = Path();
     std::error_code ec;
     std::filesystem::create_directories(file.parent_path(), ec);
-    if (ec) {
-        Log::Error("analytics folder {} could not be created: {}", file.parent_path().string(), ec.message());
-        return;
+    bool ok = !ec;
+    if (ok) {
+        nlohmann::ordered_json line;
+        line["event"] = event;
+        line["params"] = nlohmann::ordered_json::object();
+        for (const auto& [key, text] : params)
+            line["params"][key] = text;
+        if (value)
+            line["value"] = *value;
+        line["frame"] = Time::FrameCount();
+        std::ofstream out(file, std::ios::app | std::ios::binary);
+        if (out)
+            out << line.dump() << '\n';
+        out.flush();
+        ok = static_cast<bool>(out);
     }
-    nlohmann::ordered_json line;
-    line["event"] = event;
-    line["params"] = nlohmann::ordered_json::object();
-    for (const auto& [key, text] : params)
-        line["params"][key] = text;
-    if (value)
-        line["value"] = *value;
-    line["frame"] = Time::FrameCount();
-    std::ofstream out(file, std::ios::app | std::ios::binary);
-    if (out)
-        out << line.dump() << '\n';
-    if (!out)
-        Log::Error("analytics event '{}' could not be written to {}", event, file.string());
+    // One line per run of failures: a full disk must not flood the log.
+    if (!ok && !m_IsFailing)
+        Log::Error("analytics event '{}' could not be written to {}{}; later failures are not reported until "
+                   "a write succeeds",
+                   event, file.string(), ec ? ": " + ec.message() : std::string());
+    else if (ok && m_IsFailing)
+        Log::Info("analytics outbox {} written again", file.string());
+    m_IsFailing = !ok;
 }
 
 } // namespace Engine

@@ -12,7 +12,8 @@ class AnalyticsOutbox {
 public:
     explicit AnalyticsOutbox(std::string fileName) : m_FileName(std::move(fileName)) {}
 
-    // Appends one line; a folder or file that cannot be written gives an error line.
+    // Appends one line. A folder or file that cannot be written gives one error line, and later
+    // failures stay quiet until a write succeeds again.
     void Append(const std::string& event, const std::map<std::string, std::string>& params = {},
                 std::optional<double> value = std::nullopt) const;
     // Under the current data folder, which may change between runs.
@@ -20,6 +21,7 @@ public:
 
 private:
     std::string m_FileName;
+    mutable bool m_IsFailing = false;
 };
 
 } // namespace Engine

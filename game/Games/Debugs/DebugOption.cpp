@@ -192,7 +192,7 @@ void DebugOption::OnClickResetSaveDataButton() {
         return;
     }
     saves->ResetSaveData(true);
-    saves->SaveCurrentProgress();
+    saves->SaveCurrentProgressAtOnce();
     ReloadScene();
 }
 

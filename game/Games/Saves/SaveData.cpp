@@ -1,46 +1,94 @@
 #include "Games/Saves/SaveData.h"
 
+#include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 namespace Games::Saves {
 namespace {
 
-bool ReadInt(const nlohmann::json& object, const char* key, const std::string& where, int32_t& out,
-             std::string& error) {
-    auto it = object.find(key);
-    if (it == object.end())
-        return true;
-    constexpr int64_t LOW = std::numeric_limits<int32_t>::min();
-    constexpr int64_t HIGH = std::numeric_limits<int32_t>::max();
+// The deepest nesting of arrays and objects outside strings, stopping early once past `limit`.
+// Runs before anything is built, so a hostile text never reaches the parser's recursion.
+int NestingDepth(const std::string& text, int limit) {
+    int depth = 0;
+    int deepest = 0;
+    bool inString = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit)
+                return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+// A whole number within [low, high]; otherwise the reason, naming the JSON type and never the value.
+bool ReadInt(const nlohmann::json& value, int64_t low, int64_t high, int32_t& out, std::string& reason) {
     bool fits = false;
-    if (it->is_number_unsigned())
-        fits = it->get<uint64_t>() <= static_cast<uint64_t>(HIGH);
-    else if (it->is_number_integer())
-        fits = it->get<int64_t>() >= LOW && it->get<int64_t>() <= HIGH;
+    int64_t number = 0;
+    if (value.is_number_unsigned()) {
+        const uint64_t u = value.get<uint64_t>();
+        fits = u <= static_cast<uint64_t>(high);
+        number = fits ? static_cast<int64_t>(u) : 0;
+    } else if (value.is_number_integer()) {
+        number = value.get<int64_t>();
+        fits = number >= low && number <= high;
+    }
     if (!fits) {
-        error = where + "/" + key + ": expected a 32-bit integer, found " + it->dump();
+        reason = value.is_number_integer() ? fmt::format("the whole number is out of range {}..{}", low, high)
+                                           : fmt::format("expected a whole number from {} to {}, found {}",
+                                                         low, high, value.type_name());
         return false;
     }
-    out = static_cast<int32_t>(it->get<int64_t>());
+    out = static_cast<int32_t>(number);
     return true;
 }
 
+constexpr int64_t INT32_LOW = std::numeric_limits<int32_t>::min();
+constexpr int64_t INT32_HIGH = std::numeric_limits<int32_t>::max();
+
+// One entry; false, with the reason naming its JSON path, when any of its values is unusable.
 bool ReadEntry(const nlohmann::json& j, const std::string& where, SaveData::ObjectData& out,
-               std::string& error) {
+               std::string& reason) {
     if (!j.is_object()) {
-        error = where + ": expected an object";
+        reason = fmt::format("{}: expected an object, found {}", where, j.type_name());
         return false;
     }
+    struct Field {
+        const char* key;
+        int64_t low;
+        int32_t* target;
+    };
     int32_t state = 0;
-    if (!ReadInt(j, "object_id", where, out.object_id, error) || !ReadInt(j, "state", where, state, error) ||
-        !ReadInt(j, "paid_block_num", where, out.paid_block_num, error) ||
-        !ReadInt(j, "created_block_num", where, out.created_block_num, error))
-        return false;
-    if (state < static_cast<int>(SaveData::ObjectData::State::Closed) ||
-        state > static_cast<int>(SaveData::ObjectData::State::Completed)) {
-        error = where + "/state: " + std::to_string(state) + " is not a progress state";
-        return false;
+    const Field fields[] = {{"object_id", INT32_LOW, &out.object_id},
+                            {"state", 0, &state},
+                            {"paid_block_num", 0, &out.paid_block_num},
+                            {"created_block_num", 0, &out.created_block_num}};
+    for (const Field& field : fields) {
+        auto it = j.find(field.key);
+        if (it == j.end())
+            continue;
+        const int64_t high = field.target == &state
+                                 ? static_cast<int64_t>(SaveData::ObjectData::State::Completed)
+                                 : INT32_HIGH;
+        std::string why;
+        if (!ReadInt(*it, field.low, high, *field.target, why)) {
+            reason = fmt::format("{}/{}: {}", where, field.key, why);
+            return false;
+        }
     }
     out.state = static_cast<SaveData::ObjectData::State>(state);
     return true;
@@ -93,34 +141,55 @@ std::string SaveData::ToJson() const {
     return root.dump();
 }
 
-bool SaveData::FromJson(const std::string& text, SaveData& out, std::string& error) {
+bool SaveData::FromJson(const std::string& text, SaveData& out, std::string& error,
+                        std::vector<std::string>* dropped) {
+    if (NestingDepth(text, MAX_DEPTH) > MAX_DEPTH) {
+        error = fmt::format("nested deeper than {} levels", MAX_DEPTH);
+        return false;
+    }
     nlohmann::json root;
     try {
         root = nlohmann::json::parse(text);
     } catch (const nlohmann::json::parse_error& e) {
         error = "not valid JSON at byte " + std::to_string(e.byte);
         return false;
+    } catch (const nlohmann::json::exception& e) {
+        // A number beyond the range of a double, among others.
+        error = fmt::format("not a usable JSON text (error {})", e.id);
+        return false;
     }
     if (!root.is_object()) {
         error = "expected one JSON object, found " + std::string(root.type_name());
         return false;
     }
+    auto drop = [dropped](std::string line) {
+        if (dropped)
+            dropped->push_back(std::move(line));
+    };
     SaveData record;
     if (auto it = root.find("object_data"); it != root.end() && !it->is_null()) {
-        if (!it->is_array()) {
-            error = "/object_data: expected an array";
-            return false;
-        }
         record.object_data.emplace();
-        for (size_t i = 0; i < it->size(); ++i) {
-            ObjectData entry;
-            if (!ReadEntry((*it)[i], "/object_data/" + std::to_string(i), entry, error))
-                return false;
-            record.object_data->push_back(entry);
+        if (!it->is_array()) {
+            drop(fmt::format("/object_data: expected an array, found {}; no entries are read",
+                             it->type_name()));
+        } else {
+            for (size_t i = 0; i < it->size(); ++i) {
+                ObjectData entry;
+                std::string reason;
+                if (ReadEntry((*it)[i], "/object_data/" + std::to_string(i), entry, reason))
+                    record.object_data->push_back(entry);
+                else
+                    drop(reason + "; the entry is dropped");
+            }
         }
     }
-    if (!ReadInt(root, "clear_count", "", record.clear_count, error))
-        return false;
+    if (auto it = root.find("clear_count"); it != root.end()) {
+        std::string why;
+        if (!ReadInt(*it, 0, INT32_HIGH, record.clear_count, why)) {
+            record.clear_count = 0;
+            drop("/clear_count: " + why + "; the count starts at 0");
+        }
+    }
     out = std::move(record);
     return true;
 }

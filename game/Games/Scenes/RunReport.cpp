@@ -11,7 +11,12 @@ namespace Games::Scenes {
 
 void RunReport::Write(nlohmann::json& report) {
     report["initialized"] = Apps::AppInitializer::Instance().IsInitialized();
-    Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance();
+    Saves::SaveDataManager* saves =
+        Engine::World::HasCurrent() ? Saves::SaveDataManager::Instance() : nullptr;
+    // The run is ending: what is still pending reaches the disk first, so the count is complete.
+    if (saves)
+        saves->Flush();
+    report["save_files_written"] = saves ? saves->SaveFilesWritten() : 0;
     if (saves && saves->IsLoaded() && saves->SaveData())
         report["clear_count"] = saves->SaveData()->GetClearCount();
     else

@@ -1,5 +1,6 @@
 #include "Games/Scenes/SceneManager.h"
 
+#include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/SceneNameExtensions.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -13,6 +14,9 @@ ENGINE_REGISTER_COMPONENT(SceneManager) {
 void SceneManager::Transition(Games::Scenes::SceneName sceneName) {
     if (SceneBase* curr = m_CurrScene.Get())
         curr->Dispose();
+    // Whatever the scene changed goes to the disk before another scene starts.
+    if (Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance())
+        saves->WritePending();
     Engine::World::Current().LoadScene(SceneNameExtensions::ToBuildIndex(sceneName));
 }
 

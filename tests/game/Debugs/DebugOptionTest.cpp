@@ -272,7 +272,8 @@ TEST_F(DebugOptionTest, ResetSaveDataErasesEverythingIncludingTheClearCountAndRe
     StartGame();
     Games::Saves::SaveDataManager& saves = *Games::Saves::SaveDataManager::Instance();
     saves.SaveData()->SetClearCount(3);
-    ASSERT_TRUE(saves.SaveCurrentProgress());
+    saves.SaveCurrentProgress();
+    ASSERT_TRUE(saves.Flush());
     ASSERT_NE(nlohmann::json::parse(ReadSave())["object_data"].size(), 0u);
     Ref<SceneBase> scene(World().FindObjectOfType<DebugStageScene>());
 

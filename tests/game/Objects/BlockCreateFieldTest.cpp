@@ -47,16 +47,16 @@ protected:
 
     // The progress record of a completed object with `created` blocks lying on its field; counts
     // its value events (each one is a save).
-    ObjectData& MakeData(int created) {
+    std::shared_ptr<ObjectData> MakeData(int created) {
         m_Datas.push_back(
-            std::make_unique<ObjectData>(1, ObjectState::Completed, std::vector<int>{}, 0, 0, created));
+            std::make_shared<ObjectData>(1, ObjectState::Completed, std::vector<int>{}, 0, 0, created));
         m_Data = m_Datas.back().get();
         m_Data->OnChangedValueAction().Add([this] { ++m_ValueEvents; });
-        return *m_Data;
+        return m_Datas.back();
     }
 
     // Earlier records stay alive for the fields that still point at them.
-    std::vector<std::unique_ptr<ObjectData>> m_Datas;
+    std::vector<std::shared_ptr<ObjectData>> m_Datas;
     ObjectData* m_Data = nullptr;
     int m_ValueEvents = 0;
 };
@@ -84,7 +84,7 @@ TEST_F(BlockCreateFieldTest, GridCountsFollowTheDesignersFormula) {
         params.blockDepth = c.blockDepth;
         WriteParams(params);
         BlockCreateField* field = SpawnField({{c.boxX, 1.0f, c.boxZ}, {c.spaceX, c.spaceZ}});
-        field->Init(&MakeData(0), 1, 10);
+        field->Init(MakeData(0), 1, 10);
         SCOPED_TRACE(fmt::format("box {} x {}, margin {}", c.boxX, c.boxZ, c.margin));
         EXPECT_EQ(field->XCount(), c.xCount);
         EXPECT_EQ(field->ZCount(), c.zCount);
@@ -100,7 +100,7 @@ TEST_F(BlockCreateFieldTest, SavedBlocksFillSlotsFromThePlusCornerAndStackInLaye
     BlockCreateField* field = SpawnField(GRID_3X2, {10.0f, 2.0f, -4.0f});
     field->GetTransform()->SetLocalScale({2.0f, 1.0f, 2.0f});
     field->GetTransform()->SetEulerAngles({0.0f, 30.0f, 0.0f});
-    field->Init(&MakeData(7), 1, 20);
+    field->Init(MakeData(7), 1, 20);
     ASSERT_EQ(field->XCount(), 3);
     ASSERT_EQ(field->ZCount(), 2);
     ASSERT_EQ(field->CreatedBlockCount(), 7);
@@ -142,7 +142,7 @@ TEST_F(BlockCreateFieldTest, ProductionTurnsChargeIntoBlocksAtThePriceRate) {
         params.price = c.price;
         WriteParams(params);
         BlockCreateField* field = SpawnField({{30.0f, 1.0f, 30.0f}});
-        field->Init(&MakeData(0), c.production, 100);
+        field->Init(MakeData(0), c.production, 100);
         field->SetRun(true);
 
         const int frames = static_cast<int>(c.seconds * 60.0f + 0.5f);
@@ -174,7 +174,7 @@ TEST_F(BlockCreateFieldTest, ProductionTurnsChargeIntoBlocksAtThePriceRate) {
 TEST_F(BlockCreateFieldTest, AFullFieldStopsChargingAndHasSavedTheLimit) {
     BuildStage();
     BlockCreateField* field = SpawnField({{30.0f, 1.0f, 30.0f}});
-    field->Init(&MakeData(0), 25, 4);
+    field->Init(MakeData(0), 25, 4);
     field->SetRun(true);
     RunSeconds(0.5f);
     EXPECT_EQ(field->CreatedBlockCount(), 4);
@@ -200,7 +200,7 @@ TEST_F(BlockCreateFieldTest, SavedCountsAreRestoredUpToTheLimitWithoutSaving) {
         SCOPED_TRACE(fmt::format("saved {}, limit {}", c.saved, c.limit));
         m_ValueEvents = 0;
         BlockCreateField* field = SpawnField({{30.0f, 1.0f, 30.0f}});
-        field->Init(&MakeData(c.saved), 0, c.limit);
+        field->Init(MakeData(c.saved), 0, c.limit);
         field->SetRun(true);
         RunSeconds(2.0f);
         EXPECT_EQ(field->CreatedBlockCount(), c.restored) << "production 0 adds nothing";
@@ -219,7 +219,7 @@ TEST_F(BlockCreateFieldTest, AnEmptyPoolStopsPlacementButSpendsTheCharge) {
     params.maxCreate = 2;
     BuildStage(params);
     BlockCreateField* field = SpawnField({{30.0f, 1.0f, 30.0f}});
-    field->Init(&MakeData(0), 60, 10);
+    field->Init(MakeData(0), 60, 10);
     field->SetRun(true);
     Frame();
     EXPECT_EQ(field->CreatedBlockCount(), 1);
@@ -235,7 +235,7 @@ TEST_F(BlockCreateFieldTest, AStandingBasketGetsTheLastPlacedBlockEachIntervalUn
     params.maxBlockNum = 3;
     BuildStage(params);
     BlockCreateField* field = SpawnField({{4.0f, 1.0f, 4.0f}});
-    field->Init(&MakeData(5), 0, 10);
+    field->Init(MakeData(5), 0, 10);
     field->SetRun(true);
     BackBasket* basket = SpawnPlayer({10.0f, 0.0f, 0.0f});
     Frame();
@@ -281,7 +281,7 @@ TEST_F(BlockCreateFieldTest, LongFramesHandOverSeveralBlocksAndCarryTheRest) {
     params.collectInterval = 0.1f;
     BuildStage(params);
     BlockCreateField* field = SpawnField({{4.0f, 1.0f, 4.0f}});
-    field->Init(&MakeData(8), 0, 10);
+    field->Init(MakeData(8), 0, 10);
     field->SetRun(true);
     BackBasket* basket = SpawnPlayer({10.0f, 0.0f, 0.0f});
     Frame();
@@ -306,7 +306,7 @@ TEST_F(BlockCreateFieldTest, WalkingOnAndOffStartsAndEndsTheHandOverAndTheSwell)
     params.enterScaleDuration = 0.1f;
     BuildStage(params);
     BlockCreateField* field = SpawnField({{4.0f, 1.0f, 4.0f}});
-    field->Init(&MakeData(10), 0, 10);
+    field->Init(MakeData(10), 0, 10);
     field->SetRun(true);
     Transform* visual = field->GetSceneObject()->GetTransform()->Find("Visual");
     ASSERT_TRUE(visual);
@@ -342,7 +342,7 @@ TEST_F(BlockCreateFieldTest, WalkingOnAndOffStartsAndEndsTheHandOverAndTheSwell)
 TEST_F(BlockCreateFieldTest, StartingSwitchesTheTriggerSoABasketAlreadyThereIsServed) {
     BuildStage();
     BlockCreateField* field = SpawnField({{4.0f, 1.0f, 4.0f}});
-    field->Init(&MakeData(4), 2, 10);
+    field->Init(MakeData(4), 2, 10);
     BackBasket* basket = SpawnPlayer({0.0f, 0.0f, 0.0f});
     RunSeconds(0.5f);
     EXPECT_EQ(field->Collecter(), nullptr) << "a field that does not run ignores contacts";
@@ -377,7 +377,7 @@ TEST_F(BlockCreateFieldTest, TouchCollectLeavesAHoleThatTheNextBlockFills) {
     FieldSetup setup = GRID_3X2;
     setup.collectHitBlock = true;
     BlockCreateField* field = SpawnField(setup);
-    field->Init(&MakeData(5), 1, 10);
+    field->Init(MakeData(5), 1, 10);
     field->SetRun(true);
     BackBasket* basket = SpawnPlayer({0.0f, 0.0f, 20.0f});
     Frame();
@@ -406,7 +406,7 @@ TEST_F(BlockCreateFieldTest, BrokenSetupIsReportedAndTheFieldStaysIdle) {
     {
         LogCapture log;
         BlockCreateField* field = SpawnField({{4.0f, 1.0f, 4.0f}, {0.0f, 0.0f}, false, false});
-        field->Init(&MakeData(3), 5, 10);
+        field->Init(MakeData(3), 5, 10);
         field->SetRun(true);
         RunSeconds(1.0f);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "m_BlockParam is not set"));
@@ -417,7 +417,7 @@ TEST_F(BlockCreateFieldTest, BrokenSetupIsReportedAndTheFieldStaysIdle) {
         // Too small for one block: one column and one row, so slots never divide by zero.
         LogCapture log;
         BlockCreateField* field = SpawnField({{0.5f, 1.0f, 4.0f}});
-        field->Init(&MakeData(3), 0, 10);
+        field->Init(MakeData(3), 0, 10);
         EXPECT_TRUE(log.Contains(LogLevel::Error, "one column and one row are used"));
         EXPECT_EQ(field->XCount(), 1);
         EXPECT_EQ(field->CreatedBlockCount(), 3);

@@ -48,13 +48,13 @@ protected:
                 {{"name": "Label", "components": [{{"type": "TextMesh"}}]}}]}}]}})",
                                     OBJECT_OFFSET.x, OBJECT_OFFSET.y, OBJECT_OFFSET.z))
                       ->GetComponent<BlockPaymentField>();
-        m_Data = std::make_unique<ObjectData>(7, ObjectState::Opened, std::vector<int>{}, 0, need, 0);
+        m_Data = std::make_shared<ObjectData>(7, ObjectState::Opened, std::vector<int>{}, 0, need, 0);
         m_Data->OnChangedStateAction().Add([this](ObjectState state) {
             m_States.push_back(state);
             m_Field->SetRun(state == ObjectState::Opened);
         });
         m_Data->OnPaidAction().Add([this] { ++m_PaidEvents; });
-        m_Field->Init(m_Data.get(), need);
+        m_Field->Init(m_Data, need);
         m_Basket = SpawnPlayer(OFF_FIELD);
         FillBasket(m_Basket, carried);
     }
@@ -87,7 +87,7 @@ protected:
     SceneObject* m_Object = nullptr;
     BlockPaymentField* m_Field = nullptr;
     BackBasket* m_Basket = nullptr;
-    std::unique_ptr<ObjectData> m_Data;
+    std::shared_ptr<ObjectData> m_Data;
     std::vector<ObjectState> m_States;
     int m_PaidEvents = 0;
 };
@@ -274,8 +274,8 @@ TEST_F(BlockPaymentFieldTest, MissingTuningIsReportedAndNothingIsPaid) {
                              {"type": "BoxCollider", "m_IsTrigger": true, "m_Size": [3, 1, 3]},
                              {"type": "BlockPaymentField", "enabled": false}]})")
                       ->GetComponent<BlockPaymentField>();
-    ObjectData data(7, ObjectState::Opened, {}, 0, 10, 0);
-    field->Init(&data, 10);
+    auto data = std::make_shared<ObjectData>(7, ObjectState::Opened, std::vector<int>{}, 0, 10, 0);
+    field->Init(data, 10);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "m_BlockPaymentFieldParam is not set"));
     EXPECT_TRUE(log.Contains(LogLevel::Error, "m_ObjectRoot is not set"));
     BackBasket* basket = SpawnPlayer(OFF_FIELD);
@@ -284,5 +284,5 @@ TEST_F(BlockPaymentFieldTest, MissingTuningIsReportedAndNothingIsPaid) {
     Teleport(basket, ON_FIELD);
     RunSeconds(0.5f);
     EXPECT_EQ(basket->HaveBlockNum(), 2);
-    EXPECT_EQ(data.PaidBlockNum(), 0);
+    EXPECT_EQ(data->PaidBlockNum(), 0);
 }

@@ -41,8 +41,8 @@ const Case CASES[] = {
          auto* field = object.GetComponent<BlockCreateField>();
          ASSERT_TRUE(field);
          EXPECT_FALSE(field->IsEnabled()) << "a field must not produce before its object completes";
-         ObjectData data(1, ObjectState::Completed, {}, 0, 0, 0);
-         field->Init(&data, 2, 20);
+         field->Init(std::make_shared<ObjectData>(1, ObjectState::Completed, std::vector<int>{}, 0, 0, 0), 2,
+                     20);
          EXPECT_TRUE(field->IsInited());
          EXPECT_GE(field->XCount(), 1);
          EXPECT_GE(field->ZCount(), 1);
@@ -57,8 +57,7 @@ const Case CASES[] = {
          EXPECT_FALSE(field->IsEnabled());
          // The scene points the field at its object; the template cannot know it.
          EXPECT_EQ(log.Count(LogLevel::Error), 0);
-         ObjectData data(1, ObjectState::Opened, {}, 0, 20, 0);
-         field->Init(&data, 20);
+         field->Init(std::make_shared<ObjectData>(1, ObjectState::Opened, std::vector<int>{}, 0, 20, 0), 20);
          EXPECT_TRUE(field->IsInited());
          EXPECT_TRUE(log.Contains(LogLevel::Error, "m_ObjectRoot is not set"));
          field->SetRun(true);

@@ -59,6 +59,7 @@ protected:
         m_Saves->SaveData()->AddNewObjectData(2, SaveData::ObjectData::State::Opened, 0);
         m_Saves->SaveData()->SetClearCount(3);
         m_Saves->SaveCurrentProgress();
+        m_Saves->Flush();
 
         auto* probe = SceneObject::Create("MainGameScene")->AddComponent<ProbeScene>();
         probe->disposeCount = &m_Disposed;
@@ -87,6 +88,9 @@ protected:
     }
     bool Reloaded() { return World().ActiveScene() && World().ActiveScene()->Find("Reloaded"); }
     SaveData SavedFile() const {
+        // The file follows the record off the main thread: let it catch up first.
+        if (SaveDataManager* saves = SaveDataManager::Instance())
+            saves->Flush();
         std::ifstream in(m_Data.Path() / "savedata.json", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

@@ -126,8 +126,8 @@ protected:
         Frame(); // the block pool is made on its first frame
 
         m_Data =
-            std::make_unique<ObjectData>(1, ObjectState::Completed, std::vector<int>{}, 0, 0, LYING_BLOCKS);
-        m_Field->Init(m_Data.get(), 3, 16);
+            std::make_shared<ObjectData>(1, ObjectState::Completed, std::vector<int>{}, 0, 0, LYING_BLOCKS);
+        m_Field->Init(m_Data, 3, 16);
         ASSERT_TRUE(m_Field->IsInited());
         m_Field->SetRun(true);
         ASSERT_EQ(m_Field->CreatedBlockCount(), LYING_BLOCKS);
@@ -176,7 +176,7 @@ protected:
     RenderFrame m_Frame;
     SceneObject* m_Player = nullptr;
     BlockCreateField* m_Field = nullptr;
-    std::unique_ptr<ObjectData> m_Data;
+    std::shared_ptr<ObjectData> m_Data;
 };
 
 } // namespace

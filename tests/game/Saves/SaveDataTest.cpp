@@ -1,6 +1,8 @@
 #include "Games/Saves/SaveData.h"
 
 #include <gtest/gtest.h>
+#include <string>
+#include <vector>
 
 using Games::Saves::SaveData;
 using State = SaveData::ObjectData::State;
@@ -100,24 +102,22 @@ TEST(SaveDataJson, ReadsKeysByNameWithDefaults) {
 
 TEST(SaveDataJson, RejectsTextThatIsNoRecord) {
     struct Case {
-        const char* text;
+        std::string text;
         const char* reason;
     };
     const Case cases[] = {
         {"", "not valid JSON at byte 1"},
         {R"({"object_data":[{"object_id":1,)", "not valid JSON at byte 32"},
-        {"null", "expected one JSON object"},
-        {"[]", "expected one JSON object"},
-        {R"({"object_data":5})", "/object_data: expected an array"},
-        {R"({"object_data":[1]})", "/object_data/0: expected an object"},
-        {R"({"object_data":[{"object_id":"1"}]})", "/object_data/0/object_id"},
-        {R"({"object_data":[{"object_id":1,"state":3}]})", "/object_data/0/state: 3 is not a progress state"},
-        {R"({"object_data":[{"object_id":1,"state":-1}]})", "/object_data/0/state"},
-        {R"({"clear_count":1.5})", "/clear_count"},
-        {R"({"clear_count":4294967296})", "/clear_count"},
+        {"null", "expected one JSON object, found null"},
+        {"[]", "expected one JSON object, found array"},
+        {R"({"object_data":[{"object_id":1e999}]})", "not a usable JSON text"},
+        {R"({"clear_count":-1e400})", "not a usable JSON text"},
+        {"{\"a\":" + std::string(129, '[') + std::string(129, ']') + "}", "nested deeper than 128 levels"},
+        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 128 levels"},
+        {std::string(100000, '{'), "nested deeper than 128 levels"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 60));
         SaveData record;
         record.SetClearCount(77);
         std::string error;
@@ -125,4 +125,70 @@ TEST(SaveDataJson, RejectsTextThatIsNoRecord) {
         EXPECT_NE(error.find(c.reason), std::string::npos) << error;
         EXPECT_EQ(record.clear_count, 77) << "a rejected text leaves the target alone";
     }
+    // Brackets inside strings are text, not nesting.
+    SaveData record;
+    std::string error;
+    EXPECT_TRUE(SaveData::FromJson(R"({"note":")" + std::string(1000, '[') + R"(\"","clear_count":2})",
+                                   record, error))
+        << error;
+    EXPECT_EQ(record.clear_count, 2);
+}
+
+// A value of a wrong type or out of range drops its entry (or zeroes the clear count), names
+// its JSON path and type, never its content, and keeps everything else.
+TEST(SaveDataJson, DropsOnlyTheEntriesItCannotUse) {
+    struct Case {
+        const char* text;
+        size_t entries;
+        int clearCount;
+        const char* dropped;
+    };
+    const Case cases[] = {
+        {R"({"object_data":5,"clear_count":1})", 0, 1, "/object_data: expected an array, found number"},
+        {R"({"object_data":[1,{"object_id":2}]})", 1, 0, "/object_data/0: expected an object, found number"},
+        {R"({"object_data":[{"object_id":"1"},{"object_id":2}]})", 1, 0,
+         "/object_data/0/object_id: expected a whole number"},
+        {R"({"object_data":[{"object_id":1,"state":3}]})", 0, 0,
+         "/object_data/0/state: the whole number is out of range 0..2"},
+        {R"({"object_data":[{"object_id":1,"state":-1}]})", 0, 0, "/object_data/0/state"},
+        {R"({"object_data":[{"object_id":1,"state":1.0}]})", 0, 0,
+         "/object_data/0/state: expected a whole number"},
+        {R"({"object_data":[{"object_id":1,"paid_block_num":-1}]})", 0, 0, "/object_data/0/paid_block_num"},
+        {R"({"object_data":[{"object_id":1,"created_block_num":-5}]})", 0, 0,
+         "/object_data/0/created_block_num"},
+        {R"({"object_data":[{"object_id":1,"paid_block_num":4e9}]})", 0, 0, "found number"},
+        {R"({"object_data":[{"object_id":2147483648}]})", 0, 0,
+         "/object_data/0/object_id: the whole number is out of range"},
+        {R"({"object_data":[{"object_id":-2147483649}]})", 0, 0, "/object_data/0/object_id"},
+        {R"({"object_data":[{"object_id":1,"paid_block_num":[[["deep"]]]}]})", 0, 0, "found array"},
+        {R"({"object_data":[{"object_id":7,"state":2}],"clear_count":1.5})", 1, 0,
+         "/clear_count: expected a whole number"},
+        {R"({"object_data":[{"object_id":7}],"clear_count":4294967296})", 1, 0, "/clear_count"},
+        {R"({"clear_count":-3})", 0, 0, "/clear_count"},
+        {R"({"clear_count":"3"})", 0, 0, "found string"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        SaveData record;
+        std::string error;
+        std::vector<std::string> dropped;
+        ASSERT_TRUE(SaveData::FromJson(c.text, record, error, &dropped)) << error;
+        EXPECT_EQ(record.object_data ? record.object_data->size() : 0u, c.entries);
+        EXPECT_EQ(record.clear_count, c.clearCount);
+        ASSERT_EQ(dropped.size(), 1u);
+        EXPECT_NE(dropped[0].find(c.dropped), std::string::npos) << dropped[0];
+        EXPECT_EQ(dropped[0].find("deep"), std::string::npos) << "the value is not dumped";
+    }
+    // The extremes of the ranges are kept.
+    SaveData record;
+    std::string error;
+    std::vector<std::string> dropped;
+    ASSERT_TRUE(
+        SaveData::FromJson(R"({"object_data":[{"object_id":-2147483648,"state":2,)"
+                           R"("paid_block_num":2147483647,"created_block_num":0}],"clear_count":2147483647})",
+                           record, error, &dropped));
+    EXPECT_TRUE(dropped.empty());
+    ASSERT_NE(record.GetObjectData(-2147483648), nullptr);
+    EXPECT_EQ(record.GetObjectData(-2147483648)->paid_block_num, 2147483647);
+    EXPECT_EQ(record.clear_count, 2147483647);
 }

@@ -5,6 +5,7 @@
 #include "Games/Buttons/ButtonManager.h"
 #include "Games/DataTables/ObjectTable.h"
 #include "Games/Effects/EffectManager.h"
+#include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/MainGame/Backgrounds/Ground.h"
 #include "Games/Scenes/MainGame/Cameras/CameraTargetGroupManager.h"
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
@@ -198,6 +199,9 @@ protected:
     }
 
     nlohmann::json ReadSave() const {
+        // The file follows the record off the main thread: let it catch up first.
+        if (Games::Saves::SaveDataManager* saves = Games::Saves::SaveDataManager::Instance())
+            saves->Flush();
         std::ifstream in(m_Sandbox.DataPath() / "savedata.json");
         std::stringstream text;
         text << in.rdbuf();

@@ -111,6 +111,9 @@ protected:
 
     void WriteSave(const std::string& json) const { m_Data.Write("savedata.json", json); }
     std::string ReadSave() const {
+        // The file follows the record off the main thread: let it catch up first.
+        if (SaveDataManager* saves = SaveDataManager::Instance())
+            saves->Flush();
         std::ifstream in(m_Data.Path() / "savedata.json", std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();

@@ -104,6 +104,10 @@ void MainGameStateManager::SetIsClear(bool isClear) {
 }
 
 void MainGameStateManager::OnCompletedAllStage() {
+    // When the last object completes inside a nested cascade the event comes once per level of
+    // the cascade: the stage turns clear, and is counted, once per scene.
+    if (m_IsClear)
+        return;
     SetIsClear(true);
     Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance();
     if (!saves) {
@@ -115,12 +119,10 @@ void MainGameStateManager::OnCompletedAllStage() {
     Saves::SaveData* data = saves->SaveData();
     if (!data)
         return;
-    if (data->GetClearCount() == 0) {
-        Libraries::Analytics::EventSender::Instance().SendLevelClear(0, 0);
+    if (data->GetClearCount() == 0 && Libraries::Analytics::EventSender::Instance().SendLevelClear(0, 0))
         Engine::Log::Info("Send Log.");
-    }
     data->AddClearCount();
-    saves->SaveCurrentProgress();
+    saves->SaveCurrentProgressAtOnce();
     Engine::Log::Info("clear count = {}", data->GetClearCount());
 }
 

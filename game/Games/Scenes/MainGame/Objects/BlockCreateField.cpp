@@ -23,8 +23,8 @@ ENGINE_REGISTER_COMPONENT(BlockCreateField) {
     fields.Add("m_Scaler", &BlockCreateField::m_Scaler);
 }
 
-void BlockCreateField::Init(ObjectData* saveData, int production, int productionLimit) {
-    m_SaveData = saveData;
+void BlockCreateField::Init(std::shared_ptr<ObjectData> saveData, int production, int productionLimit) {
+    m_SaveData = std::move(saveData);
     m_Production = production;
     m_ProductionLimit = productionLimit;
     if (!CheckSetup())

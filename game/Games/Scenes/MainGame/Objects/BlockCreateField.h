@@ -31,7 +31,7 @@ public:
 
     // Once, by the stage object: computes the grid and lays out the saved blocks (the block pool
     // must exist). `production` is in price units per second, `productionLimit` in blocks.
-    void Init(ObjectData* saveData, int production, int productionLimit);
+    void Init(std::shared_ptr<ObjectData> saveData, int production, int productionLimit);
     // Starts or stops production and hand-over. Starting also switches the trigger off and on, so
     // a collector already standing on the field is reported as entering.
     void SetRun(bool isEnabled);
@@ -95,8 +95,8 @@ private:
     Engine::Ref<Libraries::Transforms::Scaler> m_Scaler;
     bool m_IsInited = false;
     bool m_IsEnabled = false;
-    // Owned by the stage object, which lives and dies with this field's scene.
-    ObjectData* m_SaveData = nullptr;
+    // Shared with the stage object: the record stays valid for as long as this field holds it.
+    std::shared_ptr<ObjectData> m_SaveData;
     int m_XCount = 0;
     int m_ZCount = 0;
     float m_Width = 0.0f;

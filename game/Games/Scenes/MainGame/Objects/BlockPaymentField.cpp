@@ -20,8 +20,8 @@ ENGINE_REGISTER_COMPONENT(BlockPaymentField) {
     fields.Add("m_ObjectOffset", &BlockPaymentField::m_ObjectOffset);
 }
 
-void BlockPaymentField::Init(ObjectData* saveData, int needBlockNum) {
-    m_SaveData = saveData;
+void BlockPaymentField::Init(std::shared_ptr<ObjectData> saveData, int needBlockNum) {
+    m_SaveData = std::move(saveData);
     m_NeedBlockNum = needBlockNum;
     m_IsInited = CheckSetup();
 }

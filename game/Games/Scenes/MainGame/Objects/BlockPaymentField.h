@@ -29,7 +29,7 @@ public:
     static constexpr Engine::Color EXIT_COLOR = Engine::Color::White();
 
     // Once, by the stage object; `needBlockNum` is in price units.
-    void Init(ObjectData* saveData, int needBlockNum);
+    void Init(std::shared_ptr<ObjectData> saveData, int needBlockNum);
     // Starts or stops payments. A payer already standing on the field must step on again.
     void SetRun(bool isEnabled);
 
@@ -64,8 +64,8 @@ private:
     Engine::Vector3 m_ObjectOffset{0.0f};
     bool m_IsInited = false;
     bool m_IsEnabled = false;
-    // Owned by the stage object, which lives and dies with this field's scene.
-    ObjectData* m_SaveData = nullptr;
+    // Shared with the stage object: the record stays valid for as long as this field holds it.
+    std::shared_ptr<ObjectData> m_SaveData;
     Engine::Ref<IBlockPaymenter> m_Paymenter;
     float m_ElapsedTime = 0.0f;
     std::string m_TextBuffer;

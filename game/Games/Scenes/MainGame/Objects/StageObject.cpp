@@ -38,9 +38,9 @@ void StageObject::Init() {
     if (!LoadObjectData())
         return;
     if (m_BlockPaymentField)
-        m_BlockPaymentField->Init(m_ObjectData.get(), m_ObjectTableData->NeedBlockNum);
+        m_BlockPaymentField->Init(m_ObjectData, m_ObjectTableData->NeedBlockNum);
     if (m_BlockCreateField)
-        m_BlockCreateField->Init(m_ObjectData.get(), m_ObjectTableData->Production,
+        m_BlockCreateField->Init(m_ObjectData, m_ObjectTableData->Production,
                                  m_ObjectTableData->ProductionLimit);
 }
 
@@ -105,7 +105,7 @@ bool StageObject::LoadObjectData() {
             state = ObjectState::Opened;
         record = &saveData->AddNewObjectData(m_ObjectId, state, m_FirstMaxCreate ? row.ProductionLimit : 0);
     }
-    m_ObjectData = std::make_unique<Objects::ObjectData>(
+    m_ObjectData = std::make_shared<Objects::ObjectData>(
         record->object_id, record->state, std::vector<int>(row.CompletedIds.begin(), row.CompletedIds.end()),
         record->paid_block_num, row.NeedBlockNum, record->created_block_num);
     m_ObjectData->OnChangedValueAction().Add(this, &StageObject::OnChangedSaveValue);
@@ -163,10 +163,15 @@ void StageObject::OnChangedSaveValue() {
     // A stage reset replaced the save data in this frame: the change goes with the old progress.
     if (!record)
         return;
+    // Opening and completing are worth a write at once; counts follow within the save interval.
+    const bool stateChanged = record->state != m_ObjectData->State();
     record->state = m_ObjectData->State();
     record->paid_block_num = m_ObjectData->PaidBlockNum();
     record->created_block_num = m_ObjectData->CreatedBlockNum();
-    saves->SaveCurrentProgress();
+    if (stateChanged)
+        saves->SaveCurrentProgressAtOnce();
+    else
+        saves->SaveCurrentProgress();
 }
 
 void StageObject::OnChangedState(ObjectState state) {

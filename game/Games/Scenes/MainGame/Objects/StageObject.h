@@ -103,7 +103,8 @@ private:
     Engine::Ref<StageObjectDirectorBase> m_CompleteDirector;
     std::optional<DataTables::ObjectTable::Data> m_ObjectTableData;
     Engine::Ref<Engine::SceneObject> m_BlockField;
-    std::unique_ptr<Objects::ObjectData> m_ObjectData;
+    // Shared with the fields, which may outlive this object by a frame in a scene's teardown.
+    std::shared_ptr<Objects::ObjectData> m_ObjectData;
     Engine::Action<StageObject*> m_OnCompleteAction;
     Engine::Action<StageObject*> m_OnAppearanceAction;
     ObjectState m_CurrentState = ObjectState::Closed;

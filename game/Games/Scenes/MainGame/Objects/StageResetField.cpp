@@ -89,7 +89,7 @@ void StageResetField::ResetStage() {
     const std::string& owner = GetSceneObject()->Name();
     if (Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance()) {
         saves->ResetSaveData(false);
-        saves->SaveCurrentProgress();
+        saves->SaveCurrentProgressAtOnce();
     } else {
         Engine::Log::Error("StageResetField on '{}': there is no SaveDataManager; the progress is kept",
                            owner);
