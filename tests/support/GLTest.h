@@ -13,15 +13,21 @@
 
 namespace TestSupport {
 
+// Opens the window at one pixel per screen unit; false, with the reason in why, without a display.
+inline bool OpenWindow(Engine::Window& window, Engine::WindowSettings settings, std::string& why) {
+    settings.highDpi = false;
+    if (window.Create(settings))
+        return true;
+    why = "SDL could not open an OpenGL 3.3 window (no display?)";
+    return false;
+}
+
 struct GLSurface {
     // Null, with the reason in why, when no window opens or the renderer does not start on it.
-    static std::unique_ptr<GLSurface> Open(Engine::WindowSettings settings, std::string& why) {
+    static std::unique_ptr<GLSurface> Open(const Engine::WindowSettings& settings, std::string& why) {
         auto surface = std::make_unique<GLSurface>();
-        settings.highDpi = false;
-        if (!surface->window.Create(settings)) {
-            why = "SDL could not open an OpenGL 3.3 window (no display?)";
+        if (!OpenWindow(surface->window, settings, why))
             return nullptr;
-        }
         if (!surface->renderer.Initialize()) {
             why = "the GL renderer did not start on this context";
             return nullptr;

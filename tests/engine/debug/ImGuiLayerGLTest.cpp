@@ -5,12 +5,14 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "support/GLTest.h"
 #include "support/TestWorld.h"
 
 #include <SDL.h>
 #include <array>
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
+#include <string>
 
 using namespace Engine;
 using Engine::Debug::ImGuiLayer;
@@ -25,9 +27,9 @@ protected:
         settings.title = "blocktown overlay test";
         settings.width = 480;
         settings.height = 800;
-        settings.highDpi = false;
-        if (!m_Window.Create(settings))
-            GTEST_SKIP() << "SDL could not open an OpenGL 3.3 window (no display?)";
+        std::string why;
+        if (!TestSupport::OpenWindow(m_Window, settings, why))
+            GTEST_SKIP() << why;
     }
     void TearDown() override {
         m_World.reset();
