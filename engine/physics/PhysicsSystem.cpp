@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/JsonFile.h"
 
 #include <algorithm>
 #include <array>
@@ -341,7 +342,9 @@ void PhysicsSystem::LoadLayerCollisionMatrix(const Json& doc, LoadContext& ctx) 
                      item.get<long long>() < PhysicsWorld::LAYER_COUNT)
                 b = static_cast<int>(item.get<long long>());
             if (b < 0) {
-                ctx.Error(item.dump() + " is not a physics layer (a layer name or 0..7)");
+                // A name or a number is quoted; anything bigger is only named.
+                ctx.Error((item.is_string() || item.is_number() ? item.dump() : std::string(JsonKind(item))) +
+                          " is not a physics layer (a layer name or 0..7)");
                 continue;
             }
             meets[static_cast<size_t>(a)] |= static_cast<uint8_t>(1u << b);
