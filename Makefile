@@ -3,8 +3,9 @@ JOBS ?= $(shell nproc)
 BUILD ?= build/release
 CMAKE_FLAGS ?=
 PLAY_ARGS ?=
+FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build play test debug asan format format-check bench clean
+.PHONY: deps configure build play test debug asan fuzz format format-check bench clean
 
 deps:
 	scripts/install-deps
@@ -31,6 +32,12 @@ asan: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBLOCKTOWN_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	scripts/run-tests build/asan
+
+# libFuzzer harnesses (clang, ASan+UBSan) over every file reader, each run for FUZZ_SECONDS.
+fuzz: deps
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLOCKTOWN_FUZZ=ON $(CMAKE_FLAGS)
+	cmake --build build/fuzz -j $(JOBS)
+	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
 
 bench: build
 	$(BUILD)/bench/blocktown_bench

@@ -1,5 +1,7 @@
 #include "engine/animation/AnimationCurve.h"
 
+#include "engine/scene/JsonFile.h"
+
 #include <algorithm>
 #include <cmath>
 #include <fmt/format.h>
@@ -12,11 +14,12 @@ bool ByTime(const Keyframe& a, const Keyframe& b) {
     return a.time < b.time;
 }
 
-bool ReadNumber(const nlohmann::json& j, float& out) {
+// Empty on success, else what is wrong with the value.
+std::string ReadNumber(const nlohmann::json& j, float& out) {
     if (!j.is_number())
-        return false;
-    out = j.get<float>();
-    return true;
+        return fmt::format("expected a number, got {}", j.type_name());
+    std::string error;
+    return JsonToFloat(j, out, error) ? std::string() : error;
 }
 
 // Empty on success, else what is wrong with the key at `where`.
@@ -27,8 +30,8 @@ std::string ReadKey(const nlohmann::json& j, const std::string& where, Keyframe&
                                j.size());
         float* fields[] = {&key.time, &key.value, &key.inTangent, &key.outTangent};
         for (std::size_t i = 0; i < j.size(); ++i) {
-            if (!ReadNumber(j[i], *fields[i]))
-                return fmt::format("{}[{}]: expected a number, got {}", where, i, j[i].type_name());
+            if (std::string problem = ReadNumber(j[i], *fields[i]); !problem.empty())
+                return fmt::format("{}[{}]: {}", where, i, problem);
         }
         return {};
     }
@@ -49,8 +52,8 @@ std::string ReadKey(const nlohmann::json& j, const std::string& where, Keyframe&
                     return fmt::format("{}: missing \"{}\"", where, f.name);
                 continue;
             }
-            if (!ReadNumber(*it, *f.value))
-                return fmt::format("{}.{}: expected a number, got {}", where, f.name, it->type_name());
+            if (std::string problem = ReadNumber(*it, *f.value); !problem.empty())
+                return fmt::format("{}.{}: {}", where, f.name, problem);
         }
         return {};
     }

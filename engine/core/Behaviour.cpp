@@ -1,6 +1,10 @@
 #include "engine/core/Behaviour.h"
 
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+
+#include <exception>
 
 namespace Engine {
 
@@ -12,9 +16,25 @@ Behaviour::~Behaviour() {
 void Behaviour::StartTask(Task task) {
     if (task.Done())
         return;
-    task.Resume();
+    ResumeTask(task);
     if (!task.Done())
         m_Tasks.push_back(std::move(task));
+}
+
+void Behaviour::ResumeTask(Task& task) {
+    task.Resume();
+    std::exception_ptr thrown = task.TakeException();
+    if (!thrown)
+        return;
+    std::string what = "an exception that is not a std::exception";
+    try {
+        std::rethrow_exception(thrown);
+    } catch (const std::exception& e) {
+        what = e.what();
+    } catch (...) {
+    }
+    Log::Error("a task of {} on '{}' threw and was ended: {}", *TypeName() ? TypeName() : "a behaviour",
+               GetSceneObject() ? GetSceneObject()->Name() : std::string("?"), what);
 }
 
 void Behaviour::StopAllTasks() {
@@ -27,7 +47,7 @@ void Behaviour::ResumeTasks() {
     for (size_t i = 0; i < count && i < m_Tasks.size(); ++i) {
         if (m_Tasks[i].Ready()) {
             Task running = std::move(m_Tasks[i]);
-            running.Resume();
+            ResumeTask(running);
             if (i < m_Tasks.size())
                 m_Tasks[i] = std::move(running);
             if (IsDestroyRequested())

@@ -30,6 +30,8 @@ protected:
 private:
     friend class World;
     void ResumeTasks();
+    // Resumes one task; one that threw is reported with this behaviour as its owner.
+    void ResumeTask(Task& task);
 
     std::vector<Task> m_Tasks;
     int m_BehaviourIndex = -1;

@@ -22,7 +22,31 @@ spdlog::logger& Logger() {
     return *logger;
 }
 
-void Write(LogLevel level, std::string_view text) {
+// A line stays one line of bounded length, whatever a file put into the names it quotes.
+constexpr size_t MAX_LINE = 4000;
+
+std::string OneLine(std::string_view text) {
+    std::string out;
+    out.reserve(std::min(text.size(), MAX_LINE + 3));
+    for (char c : text) {
+        if (out.size() >= MAX_LINE) {
+            out += "...";
+            break;
+        }
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '\r')
+            out += "\\r";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void Write(LogLevel level, std::string_view raw) {
+    const bool plain = raw.size() <= MAX_LINE && raw.find_first_of("\r\n") == std::string_view::npos;
+    const std::string cleaned = plain ? std::string() : OneLine(raw);
+    const std::string_view text = plain ? raw : std::string_view(cleaned);
     for (LogCapture* c : Captures())
         c->Append(level, text);
     switch (level) {

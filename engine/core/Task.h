@@ -1,6 +1,7 @@
 #pragma once
 // Resumable tasks on C++20 coroutines. A behaviour starts one with StartTask; the engine resumes it
-// between frames once its wait is over, and drops it when its owner is destroyed.
+// between frames once its wait is over, and drops it when its owner is destroyed. A task that throws
+// ends there: its owner logs what was thrown, and every other task runs on.
 //
 //   Engine::Task Blink() {
 //       co_await Engine::WaitSeconds(0.5f);
@@ -46,12 +47,14 @@ public:
         double until = 0; // scaled or real time at which the wait ends
         int frame = 0;    // the frame in which a next-frame wait began
         std::unique_ptr<std::function<bool()>> condition;
+        std::exception_ptr exception; // what ended the task, if it threw
 
         Task get_return_object() { return Task(std::coroutine_handle<promise_type>::from_promise(*this)); }
         std::suspend_always initial_suspend() noexcept { return {}; }
         std::suspend_always final_suspend() noexcept { return {}; }
         void return_void() {}
-        void unhandled_exception() { std::terminate(); }
+        // The task ends (at its final suspend); its owner reports what was thrown.
+        void unhandled_exception() { exception = std::current_exception(); }
 
         // By reference: g++ 12 destroys a by-value awaited temporary twice.
         std::suspend_always await_transform(const NextFrame&);
@@ -77,6 +80,10 @@ public:
     // True when the wait is over and the task should run on.
     bool Ready() const;
     void Resume();
+    // What the task threw, once; null when it did not throw.
+    std::exception_ptr TakeException() {
+        return m_Handle ? std::exchange(m_Handle.promise().exception, {}) : nullptr;
+    }
 
 private:
     void Destroy() {

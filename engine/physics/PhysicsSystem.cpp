@@ -8,6 +8,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/physics/Collider.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/scene/JsonFile.h"
 
 #include <algorithm>
 #include <array>
@@ -343,7 +344,10 @@ void PhysicsSystem::LoadLayerCollisionMatrix(const Json& doc, LoadContext& ctx) 
                      item.get<long long>() < PhysicsWorld::LAYER_COUNT)
                 b = static_cast<int>(item.get<long long>());
             if (b < 0) {
-                ctx.Error(fmt::format("{} is not a physics layer (a layer name or 0..{})", item.dump(),
+                // A name or a number is quoted; anything bigger is only named.
+                ctx.Error(fmt::format("{} is not a physics layer (a layer name or 0..{})",
+                                      item.is_string() || item.is_number() ? item.dump()
+                                                                           : std::string(JsonKind(item)),
                                       PhysicsWorld::LAYER_COUNT - 1));
                 continue;
             }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/render/NameHash.h"
+#include "engine/scene/JsonFile.h"
 
 #include <algorithm>
 #include <atomic>
@@ -113,9 +114,12 @@ void SpriteAtlas::LoadBorders(const std::string& path) {
     std::error_code error;
     if (!std::filesystem::exists(path, error))
         return;
-    std::ifstream in(path);
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded() || !json.is_object()) {
+    std::ifstream in(path, std::ios::binary);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    nlohmann::json json;
+    if (!ParseJson(text, path, json))
+        return;
+    if (!json.is_object()) {
         Log::Error("SpriteAtlas: '{}' is not a JSON object of sprite borders", path);
         return;
     }
@@ -125,14 +129,18 @@ void SpriteAtlas::LoadBorders(const std::string& path) {
             Log::Error("SpriteAtlas: '{}' gives a border for '{}', which is not a sprite here", path, name);
             continue;
         }
-        if (!value.is_array() || value.size() != 4 ||
-            !std::all_of(value.begin(), value.end(), [](const nlohmann::json& v) { return v.is_number(); })) {
+        float border[4];
+        bool numbers = value.is_array() && value.size() == 4;
+        for (size_t i = 0; numbers && i < 4; ++i) {
+            std::string problem;
+            numbers = JsonToFloat(value[i], border[i], problem);
+        }
+        if (!numbers) {
             Log::Error("SpriteAtlas: '{}' at /{}: a border is four numbers [left, bottom, right, top]", path,
                        name);
             continue;
         }
-        SetBorder(id, Vector4(value[0].get<float>(), value[1].get<float>(), value[2].get<float>(),
-                              value[3].get<float>()));
+        SetBorder(id, Vector4(border[0], border[1], border[2], border[3]));
     }
 }
 

@@ -29,10 +29,18 @@ std::shared_ptr<Asset> Assets::LoadAny(const std::string& path) {
         Log::Error("asset '{}' could not be read", file.string());
         return nullptr;
     }
+    std::shared_ptr<Asset> asset = FromText(path, file.string(), text);
+    if (asset)
+        cache[path] = asset;
+    return asset;
+}
+
+std::shared_ptr<Asset> Assets::FromText(const std::string& path, const std::string& file,
+                                        const std::string& text) {
     Json doc;
-    if (!ParseJson(text, file.string(), doc))
+    if (!ParseJson(text, file, doc))
         return nullptr;
-    LoadContext ctx(file.string());
+    LoadContext ctx(file);
     if (!doc.is_object() || !doc.contains("type") || !doc["type"].is_string()) {
         ctx.Error("an asset must be an object with a \"type\" name");
         return nullptr;
@@ -46,10 +54,14 @@ std::shared_ptr<Asset> Assets::LoadAny(const std::string& path) {
     }
     std::shared_ptr<Asset> asset = info->createAsset();
     asset->m_AssetPath = path;
-    asset->SetName(file.stem().string());
-    ReadFields(info->fields, info->castAsset(asset.get()), doc, ctx, info->name.c_str(), {"type"});
-    ctx.RunDeferred();
-    cache[path] = asset;
+    asset->SetName(std::filesystem::path(file).stem().string());
+    try {
+        ReadFields(info->fields, info->castAsset(asset.get()), doc, ctx, info->name.c_str(), {"type"});
+        ctx.RunDeferred();
+    } catch (const std::exception& e) {
+        ctx.Error(std::string("load stopped: ") + e.what());
+        return nullptr;
+    }
     return asset;
 }
 

@@ -32,6 +32,9 @@ public:
         return t;
     }
     static std::shared_ptr<Asset> LoadAny(const std::string& path);
+    // Reads an asset from its text, uncached; `file` names it in error lines.
+    static std::shared_ptr<Asset> FromText(const std::string& path, const std::string& file,
+                                           const std::string& text);
     // Forgets cached assets (tests, reloading edited data).
     static void ClearCache();
 

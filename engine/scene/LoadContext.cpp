@@ -19,6 +19,10 @@ void LoadContext::Error(const std::string& message) const {
     Log::Error("{}: {}: {}", m_File, JsonPath(), message);
 }
 
+void LoadContext::Warning(const std::string& message) const {
+    Log::Warning("{}: {}: {}", m_File, JsonPath(), message);
+}
+
 SceneObject* LoadContext::ResolvePath(const std::string& path) const {
     if (path.empty())
         return nullptr;

@@ -24,7 +24,16 @@ public:
     void Pop() { m_Path.pop_back(); }
     // One error line naming the file and the JSON path.
     void Error(const std::string& message) const;
+    // The same as a warning: reported, not counted as an error.
+    void Warning(const std::string& message) const;
     int ErrorCount() const { return m_Errors; }
+    // Counts errors already reported by a nested document (a template) as this document's own.
+    void AddErrors(int count) { m_Errors += count; }
+
+    // The templates being built around this document, outermost first: a template met again on
+    // its own chain includes itself.
+    const std::vector<std::string>& TemplateChain() const { return m_TemplateChain; }
+    void SetTemplateChain(std::vector<std::string> chain) { m_TemplateChain = std::move(chain); }
 
     // What references resolve against: a template's root, or the scene being loaded.
     void SetRoot(SceneObject* root) { m_Root = root; }
@@ -41,6 +50,7 @@ public:
 private:
     std::string m_File;
     std::vector<std::string> m_Path;
+    std::vector<std::string> m_TemplateChain;
     mutable int m_Errors = 0;
     SceneObject* m_Root = nullptr;
     Scene* m_Scene = nullptr;

@@ -13,6 +13,9 @@
 namespace Engine {
 namespace {
 
+// Templates inside templates: deeper than this is taken for a mistake (and would exhaust the stack).
+constexpr size_t MAX_TEMPLATE_NESTING = 16;
+
 const std::vector<std::string> NODE_KEYS = {"name",     "active", "layer",     "tag",        "position",
                                             "rotation", "scale",  "transform", "components", "children",
                                             "template", "set",    "overrides", "comment"};
@@ -20,8 +23,9 @@ const std::vector<std::string> NODE_KEYS = {"name",     "active", "layer",     "
 void ReadLayer(SceneObject& obj, const Json& v, LoadContext& ctx) {
     LoadScope scope(ctx, "layer");
     if (v.is_number_integer()) {
-        int layer = v.get<int>();
-        if (layer < 0 || layer >= Layers::COUNT) {
+        int layer = -1;
+        std::string error;
+        if (!JsonToInteger(v, layer, error) || layer < 0 || layer >= Layers::COUNT) {
             ctx.Error("layer out of range");
             return;
         }
@@ -186,11 +190,26 @@ void SceneLoader::ApplyNode(SceneObject& obj, const Json& node, LoadContext& ctx
 }
 
 SceneObject* SceneLoader::BuildTemplate(const Json& templateDoc, const std::string& templatePath,
-                                        Transform* parent, LoadContext&) {
+                                        Transform* parent, LoadContext& outer) {
+    std::vector<std::string> chain = outer.TemplateChain();
+    const bool cycle = std::find(chain.begin(), chain.end(), templatePath) != chain.end();
+    chain.push_back(templatePath);
+    if (cycle || chain.size() > MAX_TEMPLATE_NESTING) {
+        std::string files;
+        for (const std::string& f : chain)
+            files += (files.empty() ? "" : " -> ") + f;
+        outer.Error(cycle ? "template includes itself: " + files
+                          : "templates nest more than " + std::to_string(MAX_TEMPLATE_NESTING) +
+                                " deep: " + files);
+        return nullptr;
+    }
     LoadContext inner(templatePath);
+    inner.SetTemplateChain(std::move(chain));
     SceneObject* obj = BuildObject(templateDoc, parent, inner);
     inner.SetRoot(obj);
     inner.RunDeferred();
+    // A template that loaded with errors makes its user's load fail too.
+    outer.AddErrors(inner.ErrorCount());
     return obj;
 }
 
@@ -262,14 +281,19 @@ bool SceneLoader::LoadSceneDocument(Scene& scene, const Json& doc, const std::st
         ctx.Error("expected an array of objects");
         return false;
     }
-    {
-        LoadScope s(ctx, "objects");
-        for (size_t i = 0; i < objects->size(); ++i) {
-            LoadScope item(ctx, i);
-            BuildObject((*objects)[i], nullptr, ctx);
+    try {
+        {
+            LoadScope s(ctx, "objects");
+            for (size_t i = 0; i < objects->size(); ++i) {
+                LoadScope item(ctx, i);
+                BuildObject((*objects)[i], nullptr, ctx);
+            }
         }
+        ctx.RunDeferred();
+    } catch (const std::exception& e) {
+        ctx.Error(std::string("load stopped: ") + e.what());
+        return false;
     }
-    ctx.RunDeferred();
     return ctx.ErrorCount() == 0;
 }
 

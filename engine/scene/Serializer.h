@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/math/Math.h"
 #include "engine/scene/Asset.h"
+#include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadContext.h"
 
 #include <array>
@@ -81,33 +82,32 @@ template <typename T> struct Serializer {
     static bool Read(const Json& j, T& out, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
             if (!j.is_boolean())
-                return Fail(ctx, "expected true or false");
+                return Fail(ctx, std::string("expected true or false, found ") + JsonKind(j));
             out = j.get<bool>();
             return true;
         } else if constexpr (std::is_enum_v<T>) {
+            std::underlying_type_t<T> value{};
+            std::string error;
             if (!j.is_number_integer())
-                return Fail(ctx, "expected an integer (enumeration value)");
-            out = static_cast<T>(j.get<long long>());
+                return Fail(ctx,
+                            std::string("expected an integer (enumeration value), found ") + JsonKind(j));
+            if (!JsonToInteger(j, value, error))
+                return Fail(ctx, error);
+            out = static_cast<T>(value);
             return true;
         } else if constexpr (std::is_integral_v<T>) {
-            if (j.is_number_integer()) {
-                out = static_cast<T>(j.get<long long>());
-                return true;
-            }
-            if (j.is_number_float() &&
-                j.get<double>() == static_cast<double>(static_cast<long long>(j.get<double>()))) {
-                out = static_cast<T>(j.get<double>());
-                return true;
-            }
-            return Fail(ctx, "expected an integer");
+            std::string error;
+            if (!JsonToInteger(j, out, error))
+                return Fail(ctx, error);
+            return true;
         } else if constexpr (std::is_floating_point_v<T>) {
-            if (!j.is_number())
-                return Fail(ctx, "expected a number");
-            out = static_cast<T>(j.get<double>());
+            std::string error;
+            if (!JsonToFloat(j, out, error))
+                return Fail(ctx, error);
             return true;
         } else if constexpr (std::is_same_v<T, std::string>) {
             if (!j.is_string())
-                return Fail(ctx, "expected a string");
+                return Fail(ctx, std::string("expected a string, found ") + JsonKind(j));
             out = j.get<std::string>();
             return true;
         } else if constexpr (HasFromJson<T>::value) {

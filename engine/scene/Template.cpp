@@ -55,7 +55,12 @@ SceneObject* Instantiate(const Template& tmpl, Transform* parent, bool keepWorld
     World& world = World::Current();
     world.BeginActivationBatch();
     LoadContext ctx(tmpl.Path());
-    SceneObject* obj = SceneLoader::BuildTemplate(tmpl.Document(), tmpl.Path(), parent, ctx);
+    SceneObject* obj = nullptr;
+    try {
+        obj = SceneLoader::BuildTemplate(tmpl.Document(), tmpl.Path(), parent, ctx);
+    } catch (const std::exception& e) {
+        ctx.Error(std::string("instantiation stopped: ") + e.what());
+    }
     if (obj) {
         obj->SetName(obj->Name() + "(Clone)");
         if (keepWorld && parent) {

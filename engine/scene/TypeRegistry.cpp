@@ -73,11 +73,12 @@ bool ReadFloats(const Json& j, float* out, int count, LoadContext& ctx) {
     if (j.is_array() && static_cast<int>(j.size()) == count) {
         float tmp[4];
         for (int i = 0; i < count; ++i) {
-            if (!j[static_cast<size_t>(i)].is_number()) {
-                ctx.Error("expected " + std::to_string(count) + " numbers");
+            std::string error;
+            if (!JsonToFloat(j[static_cast<size_t>(i)], tmp[i], error)) {
+                LoadScope item(ctx, static_cast<size_t>(i));
+                ctx.Error(error);
                 return false;
             }
-            tmp[i] = j[static_cast<size_t>(i)].get<float>();
         }
         std::copy(tmp, tmp + count, out);
         return true;
@@ -87,11 +88,16 @@ bool ReadFloats(const Json& j, float* out, int count, LoadContext& ctx) {
         float tmp[4];
         for (int i = 0; i < count; ++i) {
             auto it = j.find(names[i]);
-            if (it == j.end() || !it->is_number()) {
+            std::string error;
+            if (it == j.end()) {
                 ctx.Error(std::string("expected a number at '") + names[i] + "'");
                 return false;
             }
-            tmp[i] = it->get<float>();
+            if (!JsonToFloat(*it, tmp[i], error)) {
+                LoadScope item(ctx, names[i]);
+                ctx.Error(error);
+                return false;
+            }
         }
         std::copy(tmp, tmp + count, out);
         return true;
@@ -101,11 +107,20 @@ bool ReadFloats(const Json& j, float* out, int count, LoadContext& ctx) {
 }
 
 bool Serializer<Vector2Int>::Read(const Json& j, Vector2Int& out, LoadContext& ctx) {
-    if (!j.is_array() || j.size() != 2 || !j[0].is_number_integer() || !j[1].is_number_integer()) {
+    if (!j.is_array() || j.size() != 2) {
         ctx.Error("expected an array of 2 integers");
         return false;
     }
-    out = {j[0].get<int>(), j[1].get<int>()};
+    int v[2];
+    for (size_t i = 0; i < 2; ++i) {
+        std::string error;
+        if (!JsonToInteger(j[i], v[i], error)) {
+            LoadScope item(ctx, i);
+            ctx.Error(error);
+            return false;
+        }
+    }
+    out = {v[0], v[1]};
     return true;
 }
 
@@ -128,11 +143,12 @@ bool Serializer<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
     if (j.is_array() && (j.size() == 3 || j.size() == 4)) {
         float c[4] = {1, 1, 1, 1};
         for (size_t i = 0; i < j.size(); ++i) {
-            if (!j[i].is_number()) {
-                ctx.Error("expected colour components as numbers");
+            std::string error;
+            if (!JsonToFloat(j[i], c[i], error)) {
+                LoadScope item(ctx, i);
+                ctx.Error("colour component: " + error);
                 return false;
             }
-            c[i] = j[i].get<float>();
         }
         out = Color(c[0], c[1], c[2], c[3]);
         return true;

@@ -45,8 +45,16 @@ public:
     // The first row with this id; null while not loaded or when no row has it.
     Data* GetData(int id);
 
+    // The rows of a table document. An unknown key is a warning; a row with a missing key, a value
+    // of the wrong type or range, or an id used before is reported and dropped, and the rest load.
+    static std::vector<Data> ReadRows(const Engine::Json& doc, Engine::LoadContext& ctx);
+    // What would keep objects from ever appearing: a prerequisite that names no row, an object that
+    // waits for itself, a cycle of prerequisites. One line per problem, naming the ids.
+    static std::vector<std::string> CheckPrerequisites(const std::vector<Data>& rows);
+
 protected:
-    // Bad text (not JSON, or rows of the wrong shape) is reported and leaves the table not loaded.
+    // Bad rows are reported and dropped; text that is not a table at all is reported and loads as a
+    // table of no rows, so start-up goes on.
     void OnCompletedLoad(const std::string& jsonText) override;
 
 private:

@@ -1,9 +1,11 @@
 #include "engine/core/Behaviour.h"
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>
+#include <stdexcept>
 
 using namespace Engine;
 
@@ -12,6 +14,7 @@ class Tasker : public Behaviour {
 public:
     std::vector<std::string> log;
     bool flag = false;
+    const char* TypeName() const override { return "Tasker"; }
     Task Steps() {
         log.push_back("begin");
         co_await NextFrame{};
@@ -79,4 +82,43 @@ TEST_F(TaskTest, TasksDieWithTheirOwner) {
     // It still runs in the frame of the request, then never again.
     EXPECT_EQ(*counter, before + 1);
     delete counter;
+}
+
+TEST_F(TaskTest, ATaskThatThrowsIsEndedAndReportedWithItsOwnerAndTheOthersRunOn) {
+    SceneObject* obj = SceneObject::Create("Thrower");
+    auto* t = obj->AddComponent<Tasker>();
+    struct Case {
+        const char* name;
+        bool atOnce; // throws before its first wait
+        bool standard;
+    };
+    const Case cases[] = {
+        {"AtStart", true, true}, {"AfterAWait", false, true}, {"NotAStdException", false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        t->log.clear();
+        t->StartTask([](Tasker* self) -> Task {
+            for (;;) {
+                self->log.push_back("tick");
+                co_await NextFrame{};
+            }
+        }(t));
+        t->StartTask([](Case k) -> Task {
+            if (!k.atOnce)
+                co_await NextFrame{};
+            if (k.standard)
+                throw std::out_of_range("number out of range");
+            throw 42;
+        }(c));
+        Frames(3);
+        EXPECT_EQ(t->RunningTaskCount(), 1) << "only the throwing task ended";
+        EXPECT_EQ(t->log.size(), 4u) << "the other task ran on every frame";
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "a task of Tasker on 'Thrower' threw and was ended: "))
+            << (log.Lines().empty() ? "no line" : log.Lines().front().text);
+        EXPECT_TRUE(
+            log.Contains(LogLevel::Error, c.standard ? "number out of range" : "not a std::exception"));
+        t->StopAllTasks();
+    }
 }

@@ -84,7 +84,7 @@ TEST_F(ObjectTableTest, LoadStartsOnceAndCompletesOnALaterFrame) {
     EXPECT_EQ(m_Resources->RunningTaskCount(), 0);
 
     ASSERT_NE(m_Table->Elements(), nullptr);
-    ASSERT_EQ(m_Table->Elements()->size(), 4u);
+    ASSERT_EQ(m_Table->Elements()->size(), 3u) << "the row with a used id is dropped";
     const ObjectTable::Data* row = m_Table->GetData(2);
     ASSERT_NE(row, nullptr);
     EXPECT_EQ(row->ProductionLimit, 10);
@@ -168,22 +168,26 @@ namespace {
 struct BadTable {
     const char* name;
     const char* text;
-    const char* report; // the part of the error line that says where
+    const char* report; // the part of the error line that says where and what
 };
 
 class BadObjectTableTest : public ObjectTableTest, public testing::WithParamInterface<BadTable> {};
 
+const std::string DEEP_TABLE = R"({"Elements": )" + std::string(150, '[') + std::string(150, ']') + "}";
+
 } // namespace
 
-TEST_P(BadObjectTableTest, IsReportedWithItsPositionAndStaysNotLoaded) {
+// Text that is not a table at all loads as a table of no rows: start-up goes on, nothing appears.
+TEST_P(BadObjectTableTest, IsReportedWithItsPositionAndLoadsNoRows) {
     WriteTable(GetParam().text);
     LogCapture log;
     LoadAndWait(PATH, 10);
-    EXPECT_FALSE(m_Table->IsLoaded());
-    EXPECT_EQ(m_Table->GetData(1), nullptr);
-    EXPECT_EQ(m_Table->Elements(), nullptr);
+    EXPECT_TRUE(m_Table->IsLoaded());
+    ASSERT_NE(m_Table->Elements(), nullptr);
+    EXPECT_TRUE(m_Table->Elements()->empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(PATH) + ": " + GetParam().report))
         << (log.Lines().empty() ? "no line" : log.Lines().front().text);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(PATH) + ": the object table has no rows"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -191,24 +195,122 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         BadTable{"TrailingComma", R"({"Elements": [{"Id": 1,}]})", "not valid JSON at byte 24"},
         BadTable{"Truncated", R"({"Elements": [{"Id": 1)", "not valid JSON at byte 23"},
-        BadTable{"NotAnObject", "[]", "/: expected one object"},
-        BadTable{"NoElements", R"({"Rows": []})", "/Rows: unknown key"},
-        BadTable{"ElementsNotAnArray", R"({"Elements": {"Id": 1}})", "/Elements: expected an array"},
-        BadTable{"RowNotAnObject", R"({"Elements": [1]})", "/Elements/0: expected an object"},
-        BadTable{"IdNotAnInteger",
-                 R"({"Elements": [{"Id": "1", "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1}]})",
-                 "/Elements/0/Id: expected an integer"},
+        BadTable{"NumberBeyondADouble", R"({"Elements": [{"Id": 1e999}]})", "holds a number out of range"},
+        BadTable{"TooDeep", DEEP_TABLE.c_str(), "nests 151 levels deep, more than 128"},
+        BadTable{"NotAnObject", "[]", "/: expected one object with the key Elements, found an array"},
+        BadTable{"NoElements", R"({"Rows": []})", "/: missing key Elements"},
+        BadTable{"ElementsNotAnArray", R"({"Elements": {"Id": 1}})",
+                 "/Elements: expected an array of rows, found an object"}),
+    [](const testing::TestParamInfo<BadTable>& param) { return std::string(param.param.name); });
+
+namespace {
+class BadRowTest : public ObjectTableTest, public testing::WithParamInterface<BadTable> {};
+} // namespace
+
+// A bad row is reported and dropped; the good rows around it load.
+TEST_P(BadRowTest, IsDroppedWithAnErrorAndTheOtherRowsLoad) {
+    const std::string good1 = R"({"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1})";
+    const std::string good3 = R"({"Id": 3, "ProductionLimit": 3, "Production": 3, "NeedBlockNum": 3})";
+    WriteTable(R"({"Elements": [)" + good1 + ", " + GetParam().text + ", " + good3 + "]}");
+    LogCapture log;
+    LoadAndWait(PATH, 10);
+    ASSERT_TRUE(m_Table->IsLoaded());
+    ASSERT_EQ(m_Table->Elements()->size(), 2u);
+    EXPECT_EQ(m_Table->GetData(1)->NeedBlockNum, 1);
+    EXPECT_EQ(m_Table->GetData(3)->NeedBlockNum, 3);
+    EXPECT_EQ(m_Table->GetData(2), nullptr);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(PATH) + ": /Elements/1" + GetParam().report))
+        << (log.Lines().empty() ? "no line" : log.Lines().front().text);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, BadRowTest,
+    testing::Values(
+        BadTable{"NotAnObject", "2", ": expected an object, found an integer; the row is dropped"},
+        BadTable{"IdNotAnInteger", R"({"Id": "2", "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1})",
+                 "/Id: expected an integer, found a string"},
         BadTable{
             "PrerequisiteNotAnInteger",
-            R"({"Elements": [{"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1},)"
-            R"({"Id": 2, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1, "CompletedIds": [1, "x"]}]})",
-            "/Elements/1/CompletedIds/1: expected an integer"},
-        BadTable{"MissingId", R"({"Elements": [{"ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1}]})",
-                 "/Elements/0: missing key Id"},
-        BadTable{"MisspelledKey",
-                 R"({"Elements": [{"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlocknum": 1}]})",
-                 "/Elements/0/NeedBlocknum: unknown field"}),
+            R"({"Id": 2, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1, "CompletedIds": [1, "x"]})",
+            "/CompletedIds/1: expected an integer"},
+        BadTable{"PrerequisitesNotAnArray",
+                 R"({"Id": 2, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1, "CompletedIds": 1})",
+                 "/CompletedIds: expected an array"},
+        BadTable{"MissingId", R"({"ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1})",
+                 ": missing key Id"},
+        BadTable{"MissingNeedBlockNum", R"({"Id": 2, "ProductionLimit": 1, "Production": 1})",
+                 ": missing key NeedBlockNum"},
+        BadTable{"LimitBeyondInt32",
+                 R"({"Id": 2, "ProductionLimit": 2147483648, "Production": 1, "NeedBlockNum": 1})",
+                 "/ProductionLimit: integer 2147483648 is out of range"},
+        BadTable{"ProductionFromALargeFloat",
+                 R"({"Id": 2, "ProductionLimit": 1, "Production": 4e9, "NeedBlockNum": 1})",
+                 "/Production: number is out of range for an integer field"},
+        BadTable{"NegativeCount", R"({"Id": 2, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": -5})",
+                 "/NeedBlockNum: expected a count of 0 or more, found -5"},
+        BadTable{"DuplicateId", R"({"Id": 1, "ProductionLimit": 9, "Production": 9, "NeedBlockNum": 9})",
+                 "/Id: id 1 is already used by /Elements/0; the row is dropped"}),
     [](const testing::TestParamInfo<BadTable>& param) { return std::string(param.param.name); });
+
+TEST_F(ObjectTableTest, UnknownKeysAreWarningsAndTheRowsStillLoad) {
+    WriteTable(R"({"Version": 2, "Elements": [
+        {"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlocknum": 1, "NeedBlockNum": 4}]})");
+    LogCapture log;
+    LoadAndWait(PATH, 10);
+    ASSERT_TRUE(m_Table->IsLoaded());
+    ASSERT_NE(m_Table->GetData(1), nullptr);
+    EXPECT_EQ(m_Table->GetData(1)->NeedBlockNum, 4);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning,
+                             std::string(PATH) + ": /Elements/0/NeedBlocknum: unknown key; ignored"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string(PATH) + ": /Version: unknown key; ignored"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+}
+
+TEST(ObjectTablePrerequisites, ObjectsThatCouldNeverAppearAreNamed) {
+    using Rows = std::vector<ObjectTable::Data>;
+    auto row = [](int32_t id, std::vector<int32_t> needs) {
+        ObjectTable::Data d;
+        d.Id = id;
+        d.CompletedIds = std::move(needs);
+        return d;
+    };
+    struct Case {
+        const char* name;
+        Rows rows;
+        std::vector<std::string> problems;
+    };
+    const Case cases[] = {
+        {"Sound", {row(1, {}), row(2, {1, 0}), row(3, {1, 2})}, {}},
+        {"MissingRow", {row(1, {}), row(2, {7})}, {"object 2 waits for id 7, which no row has"}},
+        {"WaitsForItself", {row(1, {}), row(2, {1, 2})}, {"object 2 waits for itself"}},
+        {"TwoInACycle", {row(1, {}), row(2, {3}), row(3, {2})}, {"prerequisites form a cycle: 2 -> 3 -> 2"}},
+        {"ThreeInACycleBehindAStart",
+         {row(1, {}), row(5, {1, 7}), row(6, {5}), row(7, {6})},
+         {"prerequisites form a cycle: 5 -> 7 -> 6 -> 5"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(ObjectTable::CheckPrerequisites(c.rows), c.problems);
+    }
+    // A long chain is checked without recursion.
+    Rows chain;
+    for (int32_t id = 1; id <= 100000; ++id)
+        chain.push_back(row(id, {id == 100000 ? 1 : id + 1}));
+    const std::vector<std::string> problems = ObjectTable::CheckPrerequisites(chain);
+    ASSERT_EQ(problems.size(), 1u);
+    EXPECT_EQ(problems[0].rfind("prerequisites form a cycle: 1 -> 2 -> 3", 0), 0u) << problems[0];
+    EXPECT_NE(problems[0].find("(100001 ids)"), std::string::npos) << problems[0];
+}
+
+TEST_F(ObjectTableTest, PrerequisiteProblemsAreReportedAtLoadWithTheFile) {
+    WriteTable(
+        R"({"Elements": [{"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1, "CompletedIds": [4]}]})");
+    LogCapture log;
+    LoadAndWait(PATH, 10);
+    ASSERT_TRUE(m_Table->IsLoaded());
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, std::string(PATH) + ": object 1 waits for id 4, which no row has"));
+}
 
 class ShippedObjectTableTest : public TestSupport::WorldTest {};
 
@@ -235,6 +337,7 @@ TEST_F(ShippedObjectTableTest, LoadsAndEveryPrerequisiteIsARow) {
         hasStart = hasStart || !row.HaveAppearanceCondition();
     }
     EXPECT_TRUE(hasStart) << "some object must be there from the start";
+    EXPECT_EQ(ObjectTable::CheckPrerequisites(*table->Elements()), std::vector<std::string>{});
     for (const ObjectTable::Data& row : *table->Elements())
         for (int32_t need : row.CompletedIds)
             if (need != 0) {
