@@ -26,7 +26,8 @@ bool DataFolderLock::Acquire(const std::filesystem::path& folder, std::string& e
     const std::filesystem::path file = folder / FILE_NAME;
     int fd = ::open(file.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
     if (fd < 0) {
-        error = fmt::format("the data folder's lock {} cannot be opened: {}", file.string(), std::strerror(errno));
+        error = fmt::format("the data folder's lock {} cannot be opened: {}", file.string(),
+                            std::strerror(errno));
         return false;
     }
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
@@ -36,7 +37,8 @@ bool DataFolderLock::Acquire(const std::filesystem::path& folder, std::string& e
                     ? fmt::format("the data folder {} is in use by another running blocktown; quit that one "
                                   "first or choose another folder with --data-dir",
                                   folder.string())
-                    : fmt::format("the data folder's lock {} cannot be taken: {}", file.string(), std::strerror(err));
+                    : fmt::format("the data folder's lock {} cannot be taken: {}", file.string(),
+                                  std::strerror(err));
         return false;
     }
     m_Fd = fd;

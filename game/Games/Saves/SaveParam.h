@@ -11,9 +11,7 @@ public:
 
     // Seconds of play between two writes of the file while progress keeps changing; a change
     // that matters is written at once. A value below 0 (or not a number) counts as the default.
-    float SaveInterval() const {
-        return m_SaveInterval >= 0.0f ? m_SaveInterval : DEFAULT_SAVE_INTERVAL;
-    }
+    float SaveInterval() const { return m_SaveInterval >= 0.0f ? m_SaveInterval : DEFAULT_SAVE_INTERVAL; }
 
 private:
     float m_SaveInterval = DEFAULT_SAVE_INTERVAL;
