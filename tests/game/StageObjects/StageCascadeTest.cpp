@@ -1,9 +1,11 @@
+#include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectAppearanceDirector.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectCompleteDirector.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "StageTestScene.h"
 #include "engine/physics/Rigidbody.h"
+#include "engine/platform/AnalyticsSandbox.h"
 
 #include <string>
 #include <vector>
@@ -29,6 +31,57 @@ protected:
     bool SavedAs(int objectId, ObjectState state) {
         return ReadSave().find(fmt::format(R"("object_id":{},"state":{})", objectId,
                                            static_cast<int>(state))) != std::string::npos;
+    }
+
+    void CheckNestedClear(bool servicesReady) {
+        // The outboxes and the save go to the sandbox's folder.
+        TestSupport::AnalyticsSandbox sandbox;
+        if (servicesReady) {
+            Engine::AttributionClient::Instance().Start();
+            Engine::SocialClient::Instance().Init(nullptr, nullptr);
+        }
+        LoadStage({Instance("House", "First", 1, {0, 0, 0}), Instance("House", "Free", 2, {10, 0, 0}),
+                   R"({"name": "Flow", "components": [
+                       {"type": "MainGameStateManager", "m_StageObjectManager": "Stage"}]})"},
+                  R"({"Elements": [
+                      {"Id": 1, "ProductionLimit": 2, "Production": 1, "CompletedIds": [], "NeedBlockNum": 2},
+                      {"Id": 2, "ProductionLimit": 2, "Production": 1, "CompletedIds": [1], "NeedBlockNum": 0}]})");
+        auto* flow = Get<Games::Scenes::MainGame::MainGameStateManager>("Flow");
+        // As the scene's first frame does: build the flow, then its first update runs the stage's Init.
+        flow->Init();
+        flow->ManagedUpdate();
+        ASSERT_NE(Object("First").ObjectData(), nullptr);
+        int announced = 0;
+        Manager().OnCompletedAllStageAction().Add([&announced] { ++announced; });
+
+        LogCapture log;
+        Pay("First", 2);
+        EXPECT_EQ(announced, 2);
+        EXPECT_TRUE(flow->IsClear());
+        EXPECT_EQ(SaveDataManager::Instance()->SaveData()->GetClearCount(), 1);
+        int sendLogs = 0;
+        for (const Engine::LogLine& line : log.Lines())
+            sendLogs += line.text == "Send Log." ? 1 : 0;
+        EXPECT_EQ(sendLogs, servicesReady ? 1 : 0);
+        EXPECT_EQ(log.Count(LogLevel::Error), servicesReady ? 0 : 1);
+        int sent = 0;
+        for (const std::string& e :
+             TestSupport::AnalyticsSandbox::Events(Engine::SocialClient::Instance().Outbox()))
+            sent += e == "fb_mobile_level_achieved" ? 1 : 0;
+        EXPECT_EQ(sent, servicesReady ? 1 : 0);
+        ASSERT_TRUE(SaveDataManager::Instance()->Flush());
+        SaveData saved;
+        std::string error;
+        ASSERT_TRUE(SaveData::FromJson(ReadSandboxSave(sandbox), saved, error)) << error;
+        EXPECT_EQ(saved.clear_count, 1);
+        // The world goes before the sandbox's folder does.
+        m_World.reset();
+    }
+    static std::string ReadSandboxSave(const TestSupport::AnalyticsSandbox& sandbox) {
+        std::ifstream in(sandbox.DataPath() / "savedata.json", std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
     }
 
     bool m_InPayment = false;
@@ -113,6 +166,17 @@ TEST_F(StageCascadeTest, ADependantThatNeedsNoBlocksCompletesInsideTheCascadeAnd
               StageObjectAppearanceDirector::State::None);
     EXPECT_EQ(Get<StageObjectCompleteDirector>("Free/Directors/Complete")->CurrState(),
               StageObjectCompleteDirector::State::CameraChangeToObject);
+}
+
+// The manager announces a nested clear once per level of the cascade (above); the play flow
+// turns the stage clear once, counts and saves one clear, and sends one level-clear event on the
+// first clear ever, writing "Send Log." only when that event went out.
+TEST_F(StageCascadeTest, ANestedClearIsCountedOnceWithOneLevelClearEvent) {
+    CheckNestedClear(true);
+}
+
+TEST_F(StageCascadeTest, ANestedClearIsCountedOnceWhenTheLevelClearEventCannotGoOut) {
+    CheckNestedClear(false);
 }
 
 TEST_F(StageCascadeTest, AnObjectWaitingForTwoOpensOnlyWithTheSecondAndOthersAreNotTouched) {

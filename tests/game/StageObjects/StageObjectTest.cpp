@@ -7,6 +7,7 @@
 #include "StageTestScene.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/render/MeshRenderer.h"
+#include "engine/render/TextMesh.h"
 
 using namespace StageTest;
 using Engine::LogCapture;
@@ -148,6 +149,27 @@ TEST_F(StageObjectTest, AProgressChangeAfterTheSaveDataWasReplacedIsDropped) {
     Object("House").ObjectData()->AddPaidBlockNum(1);
     EXPECT_EQ(SaveDataManager::Instance()->SaveData()->GetObjectData(2), nullptr);
     EXPECT_FALSE(std::filesystem::exists(m_Data.Path() / "savedata.json"));
+}
+
+// A stage object may go before its fields in a scene's teardown (or by itself): the fields then
+// still hold a live record, never a freed one.
+TEST_F(StageObjectTest, TheFieldsKeepALiveRecordWhenTheirStageObjectGoesFirst) {
+    LoadExampleStage();
+    InitStage();
+    Object("House").ObjectData()->AddPaidBlockNum(1);
+    auto* payment = Get<BlockPaymentField>("House/PaymentField");
+    auto* production = Get<BlockCreateField>("Home/Completed/ProductionField");
+    World().Destroy(&Object("House"));
+    World().Destroy(&Object("Home"));
+    Frame();
+    ASSERT_EQ(Find("House")->GetComponent<StageObject>(), nullptr);
+    // The label is drawn from the record again, and a production step reports into it.
+    payment->SetRun(false);
+    payment->SetRun(true);
+    EXPECT_NE(Get<Engine::TextMesh>("House/PaymentField/Visual/Label")->Text().find("1/3"), std::string::npos)
+        << Get<Engine::TextMesh>("House/PaymentField/Visual/Label")->Text();
+    RunSeconds(2.0f);
+    EXPECT_GT(production->CreatedBlockCount(), 0);
 }
 
 TEST_F(StageObjectTest, AnIdTheTableLacksIsReportedAndTheObjectStaysClosed) {
