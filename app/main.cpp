@@ -8,6 +8,7 @@
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/analytics/AnalyticsSettings.h"
+#include "engine/render/GLRenderer.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -27,6 +28,8 @@ Usage: blocktown [options]
   --width W           window width in screen units (default 720)
   --height H          window height in screen units (default 1280)
   --screenshot FILE   write the last drawn frame to FILE as PNG (windowed; with --frames N)
+  --quality TIER      graphics quality: low, medium or high (default: chosen from the GL
+                      renderer; a software rasterizer gets low)
   --seed S            seed of the random numbers (default 1)
   --assets DIR        read game data from DIR instead of the project's assets folder
   --data-dir DIR      keep player data (the save file) in DIR
@@ -98,6 +101,16 @@ int main(int argc, char** argv) {
             (a == "--width" ? options.width : options.height) = static_cast<int>(v);
         } else if (a == "--screenshot") {
             value(options.screenshotPath);
+        } else if (a == "--quality") {
+            std::string tier;
+            value(tier);
+            Engine::QualityTier parsed{};
+            if (!Engine::ParseQualityTier(tier, parsed)) {
+                std::fprintf(stderr, "blocktown: --quality must be low, medium or high, not '%s'\n",
+                             tier.c_str());
+                return 2;
+            }
+            options.quality = parsed;
         } else if (a == "--seed") {
             long long s = 0;
             number(s);

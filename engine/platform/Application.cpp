@@ -145,6 +145,7 @@ int Application::RunHeadless() {
 }
 
 int Application::RunWindowed() {
+    const auto runStart = std::chrono::steady_clock::now();
     Window window;
     WindowSettings ws;
     ws.width = m_Options.width;
@@ -155,7 +156,8 @@ int Application::RunWindowed() {
         return RunHeadless();
     }
     GLRenderer renderer;
-    if (!renderer.Initialize()) {
+    const QualityTier tier = m_Options.quality ? *m_Options.quality : GLRenderer::DetectTier();
+    if (!renderer.Initialize(RendererSettings::ForTier(tier))) {
         Log::Error("the OpenGL renderer could not start; running headless instead");
         m_Options.headless = true;
         return RunHeadless();
@@ -190,6 +192,8 @@ int Application::RunWindowed() {
         input.SetScreen(Vector2(size), window.PixelScale());
     };
     fitScreen();
+    m_Renderer = &renderer;
+    m_FrameWork.reserve(1 << 14);
     if (!Boot())
         Log::Error("the first scene did not load cleanly; running on with what loaded");
 
@@ -229,6 +233,11 @@ int Application::RunWindowed() {
         window.SwapBuffers();
         int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
+        if (m_FirstFrameSeconds < 0.0)
+            m_FirstFrameSeconds =
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+        else
+            m_FrameWork.push_back(static_cast<float>(spent));
         double wait = 1.0 / fps - spent;
         if (wait > 0.001)
             SDL_Delay(static_cast<Uint32>(wait * 1000.0));
@@ -243,6 +252,7 @@ int Application::RunWindowed() {
     code = Finish(code);
     // Scene objects go before the renderer and the window they were drawn in.
     m_World.reset();
+    m_Renderer = nullptr;
     renderer.Shutdown();
     return code;
 }
@@ -261,6 +271,31 @@ bool Application::WriteReport(const std::string& path) const {
     report["wall_seconds"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_StartWall).count();
     report["scene"] = RunningSceneName();
+    if (m_FirstFrameSeconds >= 0.0) {
+        // Windowed runs: how long the first frame took to appear and what the frames after it cost.
+        nlohmann::json frames;
+        frames["first_frame_ms"] = m_FirstFrameSeconds * 1000.0;
+        if (m_Renderer != nullptr)
+            frames["quality"] = QualityTierName(m_Renderer->Tier());
+        if (!m_FrameWork.empty()) {
+            std::vector<float> sorted = m_FrameWork;
+            std::sort(sorted.begin(), sorted.end());
+            double sum = 0.0;
+            for (float f : sorted)
+                sum += f;
+            const auto at = [&](double q) {
+                return sorted[std::min(sorted.size() - 1,
+                                       static_cast<size_t>(q * static_cast<double>(sorted.size())))] *
+                       1000.0;
+            };
+            frames["count"] = sorted.size();
+            frames["mean_ms"] = sum / static_cast<double>(sorted.size()) * 1000.0;
+            frames["median_ms"] = at(0.5);
+            frames["p95_ms"] = at(0.95);
+            frames["max_ms"] = sorted.back() * 1000.0;
+        }
+        report["frame_stats"] = frames;
+    }
     if (m_ReportWriter)
         m_ReportWriter(report);
     std::ofstream out(path, std::ios::trunc);

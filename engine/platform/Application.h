@@ -9,10 +9,14 @@
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace Engine {
+
+class GLRenderer;
+enum class QualityTier : uint8_t;
 
 struct ApplicationOptions {
     bool headless = true;
@@ -25,6 +29,7 @@ struct ApplicationOptions {
     int width = 720;
     int height = 1280;
     std::string screenshotPath;
+    std::optional<QualityTier> quality; // unset: chosen from the GL renderer
 };
 
 class Application {
@@ -39,6 +44,8 @@ public:
     static Action<>& OnLeaveForegroundAction();
     const ApplicationOptions& Options() const { return m_Options; }
     World& GetWorld() { return *m_World; }
+    // The window's renderer while a windowed run is going (to change its quality tier); else null.
+    GLRenderer* Renderer() const { return m_Renderer; }
 
     // Scene documents by build index (assets-relative paths).
     void SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames);
@@ -76,6 +83,11 @@ private:
     bool m_QuitRequested = false;
     long long m_FramesRun = 0;
     std::chrono::steady_clock::time_point m_StartWall;
+    GLRenderer* m_Renderer = nullptr;
+    // Windowed: seconds from the start of Run to the first frame shown, and what each frame's
+    // work (simulation, drawing, presenting; not the wait for the next frame) took.
+    double m_FirstFrameSeconds = -1.0;
+    std::vector<float> m_FrameWork;
 };
 
 } // namespace Engine

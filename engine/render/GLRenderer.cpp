@@ -28,9 +28,9 @@ Vector3 Linear(const Color& c, float scale = 1.0f) {
     return Vector3(std::pow(c.r, 2.2f), std::pow(c.g, 2.2f), std::pow(c.b, 2.2f)) * scale;
 }
 
-unsigned CompileShader(GLenum type, const char* header, const char* source, const char* name) {
+unsigned CompileShader(GLenum type, const std::string& header, const char* source, const char* name) {
     GLuint shader = glCreateShader(type);
-    const char* parts[2] = {header, source};
+    const char* parts[2] = {header.c_str(), source};
     glShaderSource(shader, 2, parts, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
@@ -63,15 +63,109 @@ void Stream(GLenum target, size_t& capacity, const void* data, size_t bytes) {
         glBufferSubData(target, 0, static_cast<GLsizeiptr>(bytes), data);
 }
 
+// The six planes of a view-projection matrix's clip volume (OpenGL depth, -1..1), pointing in.
+void ClipPlanes(const Matrix4& m, Vector4 planes[6]) {
+    const Vector4 row0(m[0][0], m[1][0], m[2][0], m[3][0]), row1(m[0][1], m[1][1], m[2][1], m[3][1]),
+        row2(m[0][2], m[1][2], m[2][2], m[3][2]), row3(m[0][3], m[1][3], m[2][3], m[3][3]);
+    planes[0] = row3 + row0;
+    planes[1] = row3 - row0;
+    planes[2] = row3 + row1;
+    planes[3] = row3 - row1;
+    planes[4] = row3 + row2;
+    planes[5] = row3 - row2;
+    for (int i = 0; i < 6; ++i)
+        planes[i] /= std::max(glm::length(Vector3(planes[i])), 1e-12f);
+}
+
+bool SphereInside(const Vector4 planes[6], const Vector3& centre, float radius) {
+    for (int i = 0; i < 6; ++i)
+        if (glm::dot(Vector3(planes[i]), centre) + planes[i].w < -radius)
+            return false;
+    return true;
+}
+
+// A running hash of raw bytes (FNV-1a, 64 bits).
+uint64_t HashBytes(uint64_t hash, const void* data, size_t bytes) {
+    const auto* p = static_cast<const uint8_t*>(data);
+    for (size_t i = 0; i < bytes; ++i)
+        hash = (hash ^ p[i]) * 1099511628211ull;
+    return hash;
+}
+
+const QualityTier ALL_TIERS[] = {QualityTier::Low, QualityTier::Medium, QualityTier::High};
+
 } // namespace
+
+const std::vector<QualityTier>& QualityTiers() {
+    static const std::vector<QualityTier> tiers(std::begin(ALL_TIERS), std::end(ALL_TIERS));
+    return tiers;
+}
+
+const char* QualityTierName(QualityTier tier) {
+    switch (tier) {
+    case QualityTier::Low:
+        return "low";
+    case QualityTier::Medium:
+        return "medium";
+    case QualityTier::High:
+        return "high";
+    }
+    return "high";
+}
+
+bool ParseQualityTier(std::string_view text, QualityTier& out) {
+    for (QualityTier tier : ALL_TIERS)
+        if (text == QualityTierName(tier)) {
+            out = tier;
+            return true;
+        }
+    return false;
+}
+
+QualityTier TierForRenderer(std::string_view glRenderer) {
+    std::string lower(glRenderer);
+    std::transform(lower.begin(), lower.end(), lower.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    const auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
+    if (has("llvmpipe") || has("softpipe") || has("swrast") || has("software") || has("swiftshader") ||
+        has("lavapipe"))
+        return QualityTier::Low;
+    if (has("mali") || has("adreno") || has("powervr") || has("videocore") || has("apple") || has("tegra"))
+        return QualityTier::Medium;
+    return QualityTier::High;
+}
+
+RendererSettings RendererSettings::ForTier(QualityTier tier) {
+    RendererSettings s;
+    s.tier = tier;
+    switch (tier) {
+    case QualityTier::Low:
+        s.msaaSamples = 0;
+        s.shadowMapSize = 1024;
+        s.shadowTaps = 1;
+        s.detailPixels = 3.0f;
+        s.effects = false;
+        break;
+    case QualityTier::Medium:
+        s.msaaSamples = 2;
+        s.shadowMapSize = 2048;
+        s.shadowTaps = 4;
+        s.detailPixels = 1.5f;
+        s.effects = true;
+        break;
+    case QualityTier::High:
+        break;
+    }
+    return s;
+}
 
 GLRenderer::~GLRenderer() {
     Shutdown();
 }
 
-unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource,
-                                  const char* fragmentSource) const {
-    const char* header = m_ES ? Shaders::ES_HEADER : Shaders::DESKTOP_HEADER;
+unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                                  const std::string& defines) const {
+    const std::string header = std::string(m_ES ? Shaders::ES_HEADER : Shaders::DESKTOP_HEADER) + defines;
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, vertexSource, name);
     GLuint fs = CompileShader(GL_FRAGMENT_SHADER, header, fragmentSource, name);
     if (vs == 0 || fs == 0) {
@@ -97,6 +191,109 @@ unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource,
     return program;
 }
 
+bool GLRenderer::BuildMeshProgram() {
+    const int taps = m_Settings.shadowTaps >= 12 ? 12 : m_Settings.shadowTaps >= 4 ? 4 : 1;
+    const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define EFFECTS " +
+                                (m_Settings.effects ? "1" : "0") + "\n";
+    const GLuint program = BuildProgram("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, defines);
+    if (program == 0)
+        return false;
+    if (m_MeshProgram != 0)
+        glDeleteProgram(m_MeshProgram);
+    m_MeshProgram = program;
+    const auto uniform = [&](const char* name) { return glGetUniformLocation(program, name); };
+    MeshUniforms& u = m_MeshUniforms;
+    u.viewProjection = uniform("u_ViewProjection");
+    u.lightViewProjection = uniform("u_LightViewProjection");
+    u.normalOffset = uniform("u_NormalOffset");
+    u.unlit = uniform("u_Unlit");
+    u.lightDirection = uniform("u_LightDirection");
+    u.lightColor = uniform("u_LightColor");
+    u.ambientSky = uniform("u_AmbientSky");
+    u.ambientGround = uniform("u_AmbientGround");
+    u.cameraPosition = uniform("u_CameraPosition");
+    u.shadowsOn = uniform("u_ShadowsOn");
+    u.shadowMap = uniform("u_ShadowMap");
+    u.shadowTexel = uniform("u_ShadowTexel");
+    u.shadowDepthTexel = uniform("u_ShadowDepthTexel");
+    u.shadowSoftness = uniform("u_ShadowSoftness");
+    u.shadowStrength = uniform("u_ShadowStrength");
+    u.fogColor = uniform("u_FogColor");
+    u.fog = uniform("u_Fog");
+    glUseProgram(program);
+    glUniform1i(u.shadowMap, 2);
+    glUseProgram(0);
+    return true;
+}
+
+// The sun's depth map, compared in hardware for filtered shadow lookups.
+bool GLRenderer::CreateShadowMap() {
+    DestroyShadowMap();
+    const int size = std::clamp(m_Settings.shadowMapSize, 256, 8192);
+    m_Settings.shadowMapSize = size;
+    glGenTextures(1, &m_ShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                 nullptr);
+    SetTextureParameters(GL_LINEAR, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &m_ShadowFramebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowTexture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    m_ShadowValid = false;
+    if (!complete) {
+        Log::Error("GLRenderer: the {0}x{0} shadow map framebuffer is incomplete", size);
+        DestroyShadowMap();
+    }
+    return complete;
+}
+
+void GLRenderer::DestroyShadowMap() {
+    if (m_ShadowTexture != 0)
+        glDeleteTextures(1, &m_ShadowTexture);
+    if (m_ShadowFramebuffer != 0)
+        glDeleteFramebuffers(1, &m_ShadowFramebuffer);
+    m_ShadowTexture = m_ShadowFramebuffer = 0;
+    m_ShadowValid = false;
+}
+
+QualityTier GLRenderer::DetectTier() {
+    const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    return TierForRenderer(name != nullptr ? name : "");
+}
+
+bool GLRenderer::SetTier(QualityTier tier) {
+    if (!m_Ready)
+        return false;
+    if (tier == m_Settings.tier)
+        return true;
+    const RendererSettings old = m_Settings;
+    m_Settings = RendererSettings::ForTier(tier);
+    if (!BuildMeshProgram() || !CreateShadowMap()) {
+        Log::Error("GLRenderer: cannot switch to the {} tier; staying at {}", QualityTierName(tier),
+                   QualityTierName(old.tier));
+        m_Settings = old;
+        BuildMeshProgram();
+        CreateShadowMap();
+        return false;
+    }
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    m_Samples = std::clamp(m_Settings.msaaSamples, 0, static_cast<int>(maxSamples));
+    DestroyTargets(); // remade at the next frame's size with the new sample count
+    m_FailedSize = {0, 0};
+    Log::Info("GLRenderer: {} tier ({}x MSAA, {} shadow map)", QualityTierName(tier), m_Samples,
+              m_Settings.shadowMapSize);
+    return true;
+}
+
 bool GLRenderer::Initialize(const RendererSettings& settings) {
     Shutdown();
     m_Settings = settings;
@@ -107,36 +304,19 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
                    m_ES ? "OpenGL ES" : "OpenGL", version / 10, version % 10);
         return false;
     }
-    m_MeshProgram = BuildProgram("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT);
+    const bool meshOk = BuildMeshProgram();
     m_ShadowProgram = BuildProgram("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT);
     m_BackgroundProgram =
         BuildProgram("background", Shaders::BACKGROUND_VERTEX, Shaders::BACKGROUND_FRAGMENT);
     m_OverlayProgram = BuildProgram("overlay", Shaders::OVERLAY_VERTEX, Shaders::OVERLAY_FRAGMENT);
     m_ParticleProgram = BuildProgram("particle", Shaders::PARTICLE_VERTEX, Shaders::PARTICLE_FRAGMENT);
-    if (m_MeshProgram == 0 || m_ShadowProgram == 0 || m_BackgroundProgram == 0 || m_OverlayProgram == 0 ||
+    if (!meshOk || m_ShadowProgram == 0 || m_BackgroundProgram == 0 || m_OverlayProgram == 0 ||
         m_ParticleProgram == 0) {
         Shutdown();
         return false;
     }
 
     const auto uniform = [](GLuint program, const char* name) { return glGetUniformLocation(program, name); };
-    MeshUniforms& u = m_MeshUniforms;
-    u.viewProjection = uniform(m_MeshProgram, "u_ViewProjection");
-    u.lightViewProjection = uniform(m_MeshProgram, "u_LightViewProjection");
-    u.normalOffset = uniform(m_MeshProgram, "u_NormalOffset");
-    u.unlit = uniform(m_MeshProgram, "u_Unlit");
-    u.lightDirection = uniform(m_MeshProgram, "u_LightDirection");
-    u.lightColor = uniform(m_MeshProgram, "u_LightColor");
-    u.ambientSky = uniform(m_MeshProgram, "u_AmbientSky");
-    u.ambientGround = uniform(m_MeshProgram, "u_AmbientGround");
-    u.cameraPosition = uniform(m_MeshProgram, "u_CameraPosition");
-    u.shadowsOn = uniform(m_MeshProgram, "u_ShadowsOn");
-    u.shadowMap = uniform(m_MeshProgram, "u_ShadowMap");
-    u.shadowTexel = uniform(m_MeshProgram, "u_ShadowTexel");
-    u.shadowSoftness = uniform(m_MeshProgram, "u_ShadowSoftness");
-    u.shadowStrength = uniform(m_MeshProgram, "u_ShadowStrength");
-    u.fogColor = uniform(m_MeshProgram, "u_FogColor");
-    u.fog = uniform(m_MeshProgram, "u_Fog");
     m_ShadowMatrixUniform = uniform(m_ShadowProgram, "u_LightViewProjection");
     m_BackgroundTop = uniform(m_BackgroundProgram, "u_Top");
     m_BackgroundBottom = uniform(m_BackgroundProgram, "u_Bottom");
@@ -144,8 +324,6 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
     m_ParticleViewProjection = uniform(m_ParticleProgram, "u_ViewProjection");
     m_ParticleRight = uniform(m_ParticleProgram, "u_CameraRight");
     m_ParticleUp = uniform(m_ParticleProgram, "u_CameraUp");
-    glUseProgram(m_MeshProgram);
-    glUniform1i(u.shadowMap, 2);
     glUseProgram(m_OverlayProgram);
     glUniform1i(uniform(m_OverlayProgram, "u_Sprite"), 0);
     glUniform1i(uniform(m_OverlayProgram, "u_Glyphs"), 1);
@@ -154,10 +332,27 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
     glUseProgram(0);
 
     glGenBuffers(1, &m_InstanceBuffer);
+    glGenBuffers(1, &m_ShadowInstanceBuffer);
     const MeshData builtIn[] = {MeshData::Cube(), MeshData::RoundedCube(), MeshData::Plane(),
                                 MeshData::Quad(), MeshData::Sphere(),      MeshData::Cylinder()};
     for (const MeshData& mesh : builtIn)
         CreateMesh(mesh);
+    // Plainer stand-ins for the curved shapes: a rounded edge drawn sharp, curves in fewer steps.
+    const struct {
+        MeshKind kind;
+        MeshData plain;
+        float detail;
+    } plainer[] = {
+        {MeshKind::RoundedCube, MeshData::Cube(), 0.08f},
+        {MeshKind::Sphere, MeshData::Sphere(6, 12), Math::PI / 24.0f},
+        {MeshKind::Cylinder, MeshData::Cylinder(10), Math::PI / 24.0f},
+    };
+    for (const auto& p : plainer) {
+        GpuMesh& full = m_Meshes[static_cast<size_t>(p.kind)];
+        full.plainer = static_cast<int>(m_PlainMeshes.size());
+        full.detail = p.detail;
+        m_PlainMeshes.push_back(UploadMesh(p.plain));
+    }
 
     // Overlay quads: vertices streamed per frame, a fixed index pattern of two triangles per quad.
     glGenVertexArrays(1, &m_OverlayVao);
@@ -212,41 +407,22 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
     SetTextureParameters(GL_NEAREST, GL_NEAREST);
 
-    // The sun's depth map, compared in hardware for filtered shadow lookups.
-    const int shadowSize = std::clamp(settings.shadowMapSize, 256, 8192);
-    m_Settings.shadowMapSize = shadowSize;
-    glGenTextures(1, &m_ShadowTexture);
-    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, shadowSize, shadowSize, 0, GL_DEPTH_COMPONENT,
-                 GL_UNSIGNED_INT, nullptr);
-    SetTextureParameters(GL_LINEAR, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &m_ShadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        Log::Error("GLRenderer: the shadow map framebuffer is incomplete");
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (!CreateShadowMap()) {
         Shutdown();
         return false;
     }
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    m_Samples = std::clamp(settings.msaaSamples, 0, static_cast<int>(maxSamples));
+    m_Samples = std::clamp(m_Settings.msaaSamples, 0, static_cast<int>(maxSamples));
     m_Ready = true;
     GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         Log::Warning("GLRenderer: GL error 0x{:04X} while starting", static_cast<unsigned>(error));
-    Log::Info("GLRenderer: {} on {} ({}x MSAA, {} shadow map)",
+    Log::Info("GLRenderer: {} on {} ({} tier: {}x MSAA, {} shadow map)",
               reinterpret_cast<const char*>(glGetString(GL_VERSION)),
-              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), m_Samples, shadowSize);
+              reinterpret_cast<const char*>(glGetString(GL_RENDERER)), QualityTierName(m_Settings.tier),
+              m_Samples, m_Settings.shadowMapSize);
     return true;
 }
 
@@ -254,12 +430,15 @@ void GLRenderer::Shutdown() {
     if (m_MeshProgram == 0 && m_Meshes.empty() && m_InstanceBuffer == 0 && !m_Ready)
         return;
     DestroyTargets();
-    for (GpuMesh& mesh : m_Meshes) {
-        glDeleteVertexArrays(1, &mesh.vao);
-        glDeleteBuffers(1, &mesh.vertexBuffer);
-        glDeleteBuffers(1, &mesh.indexBuffer);
+    DestroyShadowMap();
+    for (std::vector<GpuMesh>* list : {&m_Meshes, &m_PlainMeshes}) {
+        for (GpuMesh& mesh : *list) {
+            glDeleteVertexArrays(1, &mesh.vao);
+            glDeleteBuffers(1, &mesh.vertexBuffer);
+            glDeleteBuffers(1, &mesh.indexBuffer);
+        }
+        list->clear();
     }
-    m_Meshes.clear();
     for (CachedTexture& page : m_SpritePages)
         glDeleteTextures(1, &page.id);
     m_SpritePages.clear();
@@ -273,34 +452,34 @@ void GLRenderer::Shutdown() {
         if (program != 0)
             glDeleteProgram(program);
     m_MeshProgram = m_ShadowProgram = m_BackgroundProgram = m_OverlayProgram = m_ParticleProgram = 0;
-    const GLuint buffers[] = {m_InstanceBuffer, m_OverlayBuffer, m_QuadIndexBuffer, m_CornerBuffer,
-                              m_ParticleBuffer};
+    const GLuint buffers[] = {m_InstanceBuffer,  m_ShadowInstanceBuffer, m_OverlayBuffer,
+                              m_QuadIndexBuffer, m_CornerBuffer,         m_ParticleBuffer};
     for (GLuint buffer : buffers)
         if (buffer != 0)
             glDeleteBuffers(1, &buffer);
-    m_InstanceBuffer = m_OverlayBuffer = m_QuadIndexBuffer = m_CornerBuffer = m_ParticleBuffer = 0;
-    m_InstanceCapacity = m_OverlayCapacity = m_ParticleCapacity = 0;
+    m_InstanceBuffer = m_ShadowInstanceBuffer = m_OverlayBuffer = m_QuadIndexBuffer = m_CornerBuffer =
+        m_ParticleBuffer = 0;
+    m_InstanceCapacity = m_ShadowInstanceCapacity = m_OverlayCapacity = m_ParticleCapacity = 0;
     m_QuadIndexCapacity = 0;
     const GLuint arrays[] = {m_OverlayVao, m_ParticleVao, m_EmptyVao};
     for (GLuint vao : arrays)
         if (vao != 0)
             glDeleteVertexArrays(1, &vao);
     m_OverlayVao = m_ParticleVao = m_EmptyVao = 0;
-    const GLuint textures[] = {m_WhiteTexture, m_BlankGlyphTexture, m_ShadowTexture};
+    const GLuint textures[] = {m_WhiteTexture, m_BlankGlyphTexture};
     for (GLuint texture : textures)
         if (texture != 0)
             glDeleteTextures(1, &texture);
-    m_WhiteTexture = m_BlankGlyphTexture = m_ShadowTexture = 0;
-    if (m_ShadowFramebuffer != 0)
-        glDeleteFramebuffers(1, &m_ShadowFramebuffer);
-    m_ShadowFramebuffer = 0;
+    m_WhiteTexture = m_BlankGlyphTexture = 0;
     m_Ready = false;
 }
 
-MeshKind GLRenderer::CreateMesh(const MeshData& data) {
+GLRenderer::GpuMesh GLRenderer::UploadMesh(const MeshData& data) const {
     GpuMesh mesh;
     mesh.indexCount = static_cast<int>(data.indices.size());
     mesh.closed = data.closed;
+    for (const MeshVertex& v : data.vertices)
+        mesh.radius = std::max(mesh.radius, glm::length(v.position));
     glGenVertexArrays(1, &mesh.vao);
     glGenBuffers(1, &mesh.vertexBuffer);
     glGenBuffers(1, &mesh.indexBuffer);
@@ -321,8 +500,17 @@ MeshKind GLRenderer::CreateMesh(const MeshData& data) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(data.indices.size() * sizeof(uint32_t)),
                  data.indices.data(), GL_STATIC_DRAW);
     glBindVertexArray(0);
-    m_Meshes.push_back(mesh);
+    return mesh;
+}
+
+MeshKind GLRenderer::CreateMesh(const MeshData& data) {
+    m_Meshes.push_back(UploadMesh(data));
     return static_cast<MeshKind>(m_Meshes.size() - 1);
+}
+
+const GLRenderer::GpuMesh& GLRenderer::MeshAt(int index) const {
+    const size_t i = static_cast<size_t>(index);
+    return i < m_Meshes.size() ? m_Meshes[i] : m_PlainMeshes[i - m_Meshes.size()];
 }
 
 bool GLRenderer::CreateTargets(Vector2Int size) {
@@ -454,9 +642,9 @@ Matrix4 GLRenderer::ShadowMatrix(const RenderEnvironment& environment, float& te
     return projection * view;
 }
 
-void GLRenderer::BindInstances(const GpuMesh& mesh, int first) {
+void GLRenderer::BindInstances(const GpuMesh& mesh, unsigned buffer, int first) {
     glBindVertexArray(mesh.vao);
-    glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const GLsizei stride = sizeof(InstanceData);
     const size_t base = static_cast<size_t>(first) * sizeof(InstanceData);
     for (GLuint k = 0; k < 4; ++k)
@@ -465,11 +653,12 @@ void GLRenderer::BindInstances(const GpuMesh& mesh, int first) {
                           Offset(base + offsetof(InstanceData, color)));
 }
 
-void GLRenderer::DrawMeshes(bool shadowPass, bool transparent) {
-    for (const InstanceBatch& batch : m_Batcher.Batches()) {
-        if (shadowPass ? !batch.castShadows : (batch.material == MeshMaterial::Transparent) != transparent)
+void GLRenderer::DrawMeshes(const InstanceBatcher& batcher, unsigned buffer, bool shadowPass,
+                            bool transparent) {
+    for (const InstanceBatch& batch : batcher.Batches()) {
+        if (!shadowPass && (batch.material == MeshMaterial::Transparent) != transparent)
             continue;
-        const GpuMesh& mesh = m_Meshes[static_cast<size_t>(batch.mesh)];
+        const GpuMesh& mesh = MeshAt(static_cast<int>(batch.mesh));
         if (!shadowPass) {
             glUniform1i(m_MeshUniforms.unlit, batch.material == MeshMaterial::Unlit ? 1 : 0);
             if (mesh.closed)
@@ -477,7 +666,7 @@ void GLRenderer::DrawMeshes(bool shadowPass, bool transparent) {
             else
                 glDisable(GL_CULL_FACE);
         }
-        BindInstances(mesh, batch.first);
+        BindInstances(mesh, buffer, batch.first);
         glDrawElementsInstanced(GL_TRIANGLES, mesh.indexCount, GL_UNSIGNED_INT, nullptr, batch.count);
         ++m_Stats.drawCalls;
         m_Stats.triangles += mesh.indexCount / 3 * batch.count;
@@ -506,6 +695,9 @@ void GLRenderer::SetMeshUniforms(const RenderFrame& frame, const Matrix4& viewPr
     glUniform1i(u.shadowsOn, shadows ? 1 : 0);
     float texel = 1.0f / static_cast<float>(m_Settings.shadowMapSize);
     glUniform2f(u.shadowTexel, texel, texel);
+    // The shadow map's depth spans 8 shadow radii (ShadowMatrix).
+    const float radius = std::max(env.shadows.radius, 0.5f);
+    glUniform1f(u.shadowDepthTexel, 2.0f * radius * texel / (8.0f * radius));
     glUniform1f(u.shadowSoftness, std::max(env.shadows.softness, 0.0f));
     glUniform1f(u.shadowStrength, Math::Clamp01(env.shadows.strength));
     Vector3 fog = Linear(env.fogColor);
@@ -618,6 +810,77 @@ void GLRenderer::DrawParticles(const RenderFrame& frame, const Matrix4& viewProj
     m_Stats.particles = static_cast<int>(particles.size());
 }
 
+void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewProjection,
+                                  const Matrix4& lightViewProjection, Vector2Int size) {
+    Vector4 view[6], light[6];
+    ClipPlanes(viewProjection, view);
+    ClipPlanes(lightViewProjection, light);
+    const RenderCamera& camera = frame.camera;
+    const Vector3 eye = camera.position, forward = camera.Forward();
+    // Pixels per world unit at one unit's distance (perspective) or anywhere (orthographic).
+    const float halfHeight = static_cast<float>(size.y) * 0.5f;
+    const float focal = camera.orthographic
+                            ? halfHeight / std::max(camera.orthographicSize, 1e-4f)
+                            : halfHeight / std::tan(camera.fieldOfView * Math::Deg2Rad * 0.5f);
+    const float detailPixels = m_Settings.detailPixels;
+    const int meshCount = MeshCount();
+    const bool shadowsWanted = frame.environment.shadows.enabled && frame.environment.shadows.strength > 0.0f;
+    m_Seen.clear();
+    m_Casters.clear();
+    m_SeenOrder.clear();
+    m_Dropped = 0;
+    for (const MeshInstance& m : frame.meshes) {
+        const int kind = static_cast<int>(m.mesh);
+        if (kind >= meshCount || static_cast<int>(m.material) > static_cast<int>(MeshMaterial::Transparent)) {
+            ++m_Dropped;
+            continue;
+        }
+        const GpuMesh& mesh = m_Meshes[static_cast<size_t>(kind)];
+        const Vector3 centre(m.model[3]);
+        const float scale2 = std::max({glm::dot(Vector3(m.model[0]), Vector3(m.model[0])),
+                                       glm::dot(Vector3(m.model[1]), Vector3(m.model[1])),
+                                       glm::dot(Vector3(m.model[2]), Vector3(m.model[2]))});
+        const float radius = mesh.radius * std::sqrt(scale2);
+        if (m.castShadows && shadowsWanted && SphereInside(light, centre, radius)) {
+            m_Casters.push_back(m);
+            MeshInstance& caster = m_Casters.back();
+            caster.material = MeshMaterial::Lit; // one batch per mesh
+            caster.castShadows = false;
+            if (detailPixels > 0.0f && mesh.plainer >= 0)
+                caster.mesh = static_cast<MeshKind>(meshCount + mesh.plainer);
+        }
+        if (!SphereInside(view, centre, radius))
+            continue;
+        const float depth = glm::dot(centre - eye, forward);
+        // Blended meshes go far to near instead, so nearer glass covers farther.
+        m_SeenOrder.emplace_back(m.material == MeshMaterial::Transparent ? -depth : depth,
+                                 static_cast<uint32_t>(m_Seen.size()));
+        m_Seen.push_back(m);
+        MeshInstance& seen = m_Seen.back();
+        seen.castShadows = false;
+        if (detailPixels > 0.0f && mesh.plainer >= 0) {
+            // The smallest scale shows the detail smallest; how wide it is on screen decides.
+            const float smallest = std::sqrt(std::min({glm::dot(Vector3(m.model[0]), Vector3(m.model[0])),
+                                                       glm::dot(Vector3(m.model[1]), Vector3(m.model[1])),
+                                                       glm::dot(Vector3(m.model[2]), Vector3(m.model[2]))}));
+            const float pixels = mesh.detail * smallest * focal /
+                                 (camera.orthographic ? 1.0f : std::max(depth - radius, camera.nearClip));
+            if (pixels < detailPixels)
+                seen.mesh = static_cast<MeshKind>(meshCount + mesh.plainer);
+        }
+    }
+    // Near to far, so the depth test turns away hidden pixels before they are shaded; the batcher
+    // keeps this order within each batch.
+    std::sort(m_SeenOrder.begin(), m_SeenOrder.end(),
+              [](const auto& a, const auto& b) { return a.first < b.first; });
+    m_SeenSorted.clear();
+    for (const auto& [depth, index] : m_SeenOrder)
+        m_SeenSorted.push_back(m_Seen[index]);
+    const int allMeshes = meshCount + static_cast<int>(m_PlainMeshes.size());
+    m_Batcher.Build(m_SeenSorted, allMeshes);
+    m_ShadowBatcher.Build(m_Casters, allMeshes);
+}
+
 void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     m_Stats = {};
     if (!m_Ready || size.x <= 0 || size.y <= 0)
@@ -633,17 +896,19 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     const float aspect = static_cast<float>(size.x) / static_cast<float>(size.y);
     const Matrix4 viewProjection = frame.camera.ViewProjection(aspect);
 
-    m_Batcher.Build(frame.meshes, MeshCount());
-    if (m_Batcher.DroppedCount() > 0 && !m_WarnedDropped) {
+    float texelWorld = 0.0f;
+    const Matrix4 lightViewProjection = ShadowMatrix(env, texelWorld);
+    PrepareInstances(frame, viewProjection, lightViewProjection, size);
+    if (m_Dropped > 0 && !m_WarnedDropped) {
         Log::Warning("GLRenderer: {} mesh instances name a mesh or material that does not exist; not drawn",
-                     m_Batcher.DroppedCount());
+                     m_Dropped);
         m_WarnedDropped = true;
     }
     const std::vector<InstanceData>& instances = m_Batcher.Instances();
     glBindBuffer(GL_ARRAY_BUFFER, m_InstanceBuffer);
     Stream(GL_ARRAY_BUFFER, m_InstanceCapacity, instances.data(), instances.size() * sizeof(InstanceData));
     m_Stats.instances = static_cast<int>(instances.size());
-    m_Stats.shadowCasters = m_Batcher.ShadowCasterCount();
+    m_Stats.culled = static_cast<int>(frame.meshes.size()) - m_Dropped - m_Stats.instances;
 
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
@@ -651,21 +916,38 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glFrontFace(GL_CW); // meshes wind so, seen from outside through a left-handed camera
     glDepthFunc(GL_LEQUAL);
 
-    float texelWorld = 0.0f;
-    const Matrix4 lightViewProjection = ShadowMatrix(env, texelWorld);
-    const bool shadows = env.shadows.enabled && env.shadows.strength > 0.0f && m_Stats.shadowCasters > 0;
+    const bool shadows = env.shadows.enabled && env.shadows.strength > 0.0f && !m_Casters.empty();
     if (shadows) {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
-        glViewport(0, 0, m_Settings.shadowMapSize, m_Settings.shadowMapSize);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(2.0f, 4.0f);
-        glUseProgram(m_ShadowProgram);
-        glUniformMatrix4fv(m_ShadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-        DrawMeshes(true, false);
-        glDisable(GL_POLYGON_OFFSET_FILL);
+        // The town stands still between presentations: while the casters and the sun's view are
+        // as they were, last frame's map still holds.
+        uint64_t hash = HashBytes(1469598103934665603ull, &lightViewProjection[0][0], sizeof(Matrix4));
+        const std::vector<InstanceData>& casters = m_ShadowBatcher.Instances();
+        for (const InstanceBatch& batch : m_ShadowBatcher.Batches()) {
+            hash = HashBytes(hash, &batch.mesh, sizeof(batch.mesh));
+            hash = HashBytes(hash, &batch.count, sizeof(batch.count));
+        }
+        for (const InstanceData& caster : casters)
+            hash = HashBytes(hash, caster.model, sizeof(caster.model));
+        if (!m_ShadowValid || hash != m_ShadowHash) {
+            glBindBuffer(GL_ARRAY_BUFFER, m_ShadowInstanceBuffer);
+            Stream(GL_ARRAY_BUFFER, m_ShadowInstanceCapacity, casters.data(),
+                   casters.size() * sizeof(InstanceData));
+            glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
+            glViewport(0, 0, m_Settings.shadowMapSize, m_Settings.shadowMapSize);
+            glEnable(GL_DEPTH_TEST);
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            glEnable(GL_POLYGON_OFFSET_FILL);
+            glPolygonOffset(2.0f, 4.0f);
+            glUseProgram(m_ShadowProgram);
+            glUniformMatrix4fv(m_ShadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+            DrawMeshes(m_ShadowBatcher, m_ShadowInstanceBuffer, true, false);
+            glDisable(GL_POLYGON_OFFSET_FILL);
+            m_ShadowHash = hash;
+            m_ShadowValid = true;
+            m_Stats.shadowMapRedrawn = true;
+            m_Stats.shadowCasters = static_cast<int>(casters.size());
+        }
     }
 
     glBindFramebuffer(GL_FRAMEBUFFER, m_SceneFramebuffer);
@@ -681,11 +963,11 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glActiveTexture(GL_TEXTURE2);
     glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
     SetMeshUniforms(frame, viewProjection, lightViewProjection, texelWorld * 1.5f, shadows);
-    DrawMeshes(false, false);
+    DrawMeshes(m_Batcher, m_InstanceBuffer, false, false);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
-    DrawMeshes(false, true);
+    DrawMeshes(m_Batcher, m_InstanceBuffer, false, true);
 
     m_Overlay.Build(frame, Vector2(size));
     if (m_Overlay.MissingGlyphCount() > 0 && !m_WarnedGlyphs) {

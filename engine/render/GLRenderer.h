@@ -9,6 +9,7 @@
 #include "engine/render/RenderFrame.h"
 
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -16,15 +17,39 @@ namespace Engine {
 
 class Image;
 
+// How much a frame may cost. `High` is the full picture; the lower tiers give up multisampling,
+// shadow filtering, mesh detail and lighting touches for speed on weak or software GL.
+enum class QualityTier : uint8_t { Low, Medium, High };
+
+// Every tier, lowest first, for a settings screen to offer.
+const std::vector<QualityTier>& QualityTiers();
+// "low", "medium", "high".
+const char* QualityTierName(QualityTier tier);
+// False for anything but the three names.
+bool ParseQualityTier(std::string_view text, QualityTier& out);
+// The tier a GL renderer string (glGetString(GL_RENDERER)) deserves: a software rasterizer gets
+// `Low`, a phone GPU `Medium`, anything else `High`.
+QualityTier TierForRenderer(std::string_view glRenderer);
+
 struct RendererSettings {
+    QualityTier tier = QualityTier::High;
     int msaaSamples = 4; // 0 turns multisampling off
     int shadowMapSize = 2048;
+    int shadowTaps = 12; // filtered depth comparisons per shaded pixel: 12 (a soft disc), 4 or 1
+    // A rounded edge or curve narrower than this many pixels on screen is drawn with a plainer
+    // mesh; 0 keeps every mesh at full detail.
+    float detailPixels = 0.0f;
+    bool effects = true; // sheen and rim light on lit meshes
+
+    static RendererSettings ForTier(QualityTier tier);
 };
 
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
-    int shadowCasters = 0;
+    int shadowCasters = 0; // drawn into the shadow map, when it was redrawn
+    int culled = 0;        // instances outside the view
+    bool shadowMapRedrawn = false;
     int triangles = 0;
     int overlayQuads = 0;
     int particles = 0;
@@ -41,6 +66,13 @@ public:
     // shader does not build or the GL version is too old.
     bool Initialize(const RendererSettings& settings = {});
     void Shutdown();
+    // The tier for the current context's GL renderer (needs a current context).
+    static QualityTier DetectTier();
+    // Switches tier while running: programs, shadow map and framebuffers are remade as needed.
+    // False, keeping the old tier, when the new one cannot be built.
+    bool SetTier(QualityTier tier);
+    QualityTier Tier() const { return m_Settings.tier; }
+    const RendererSettings& Settings() const { return m_Settings; }
     bool IsInitialized() const { return m_Ready; }
     bool IsOpenGLES() const { return m_ES; }
 
@@ -67,6 +99,11 @@ private:
         unsigned vao = 0, vertexBuffer = 0, indexBuffer = 0;
         int indexCount = 0;
         bool closed = true;
+        float radius = 0.0f; // of a sphere about the origin holding every vertex
+        // A plainer stand-in (an index past the public meshes, -1 for none) and the size, in mesh
+        // units, of the detail it drops.
+        int plainer = -1;
+        float detail = 0.0f;
     };
     struct CachedTexture {
         unsigned id = 0;
@@ -75,25 +112,37 @@ private:
     };
     struct MeshUniforms {
         int viewProjection, lightViewProjection, normalOffset, unlit, lightDirection, lightColor, ambientSky,
-            ambientGround, cameraPosition, shadowsOn, shadowMap, shadowTexel, shadowSoftness, shadowStrength,
-            fogColor, fog;
+            ambientGround, cameraPosition, shadowsOn, shadowMap, shadowTexel, shadowDepthTexel,
+            shadowSoftness, shadowStrength, fogColor, fog;
     };
 
-    // Builds a program from one vertex and one fragment source of Shaders.h; 0 on failure.
-    unsigned BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource) const;
+    // Builds a program from one vertex and one fragment source of Shaders.h, with `defines` after
+    // the version header; 0 on failure.
+    unsigned BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
+                          const std::string& defines = {}) const;
+    // The lit mesh program for the current tier; false when it does not build.
+    bool BuildMeshProgram();
+    bool CreateShadowMap();
+    void DestroyShadowMap();
+    GpuMesh UploadMesh(const MeshData& data) const;
+    const GpuMesh& MeshAt(int index) const;
+    // Culls the frame's meshes against the view and the sun's reach, picks plainer meshes where
+    // detail would not show, sorts what is seen near to far and batches both lists.
+    void PrepareInstances(const RenderFrame& frame, const Matrix4& viewProjection,
+                          const Matrix4& lightViewProjection, Vector2Int size);
     bool CreateTargets(Vector2Int size);
     void DestroyTargets();
     void SyncSprites(const SpriteAtlas* atlas);
     unsigned GlyphTexture(const GlyphAtlas& atlas);
     unsigned SpritePageTexture(int page) const;
-    void DrawMeshes(bool shadowPass, bool transparent);
+    void DrawMeshes(const InstanceBatcher& batcher, unsigned buffer, bool shadowPass, bool transparent);
     void SetMeshUniforms(const RenderFrame& frame, const Matrix4& viewProjection,
                          const Matrix4& lightViewProjection, float normalOffset, bool shadows);
     void DrawBackground(const RenderEnvironment& environment);
     void DrawOverlay(bool world, const Matrix4& matrix);
     void DrawParticles(const RenderFrame& frame, const Matrix4& viewProjection);
     Matrix4 ShadowMatrix(const RenderEnvironment& environment, float& texelWorld) const;
-    void BindInstances(const GpuMesh& mesh, int first);
+    void BindInstances(const GpuMesh& mesh, unsigned buffer, int first);
 
     bool m_Ready = false;
     bool m_ES = false;
@@ -107,9 +156,17 @@ private:
         m_ParticleViewProjection = -1, m_ParticleRight = -1, m_ParticleUp = -1;
 
     std::vector<GpuMesh> m_Meshes;
-    unsigned m_InstanceBuffer = 0;
-    size_t m_InstanceCapacity = 0;
-    InstanceBatcher m_Batcher;
+    std::vector<GpuMesh> m_PlainMeshes; // stand-ins, drawn as mesh index m_Meshes.size() + i
+    unsigned m_InstanceBuffer = 0, m_ShadowInstanceBuffer = 0;
+    size_t m_InstanceCapacity = 0, m_ShadowInstanceCapacity = 0;
+    std::vector<MeshInstance> m_Seen, m_Casters;
+    std::vector<std::pair<float, uint32_t>> m_SeenOrder;
+    std::vector<MeshInstance> m_SeenSorted;
+    InstanceBatcher m_Batcher, m_ShadowBatcher;
+    int m_Dropped = 0;
+    // The shadow map is kept while the casters and the sun's view stay as they were.
+    uint64_t m_ShadowHash = 0;
+    bool m_ShadowValid = false;
 
     unsigned m_OverlayVao = 0, m_OverlayBuffer = 0, m_QuadIndexBuffer = 0;
     size_t m_OverlayCapacity = 0;

@@ -13,7 +13,8 @@ constexpr const char* ES_HEADER = "#version 300 es\n"
                                   "precision highp sampler2D;\n"
                                   "precision highp sampler2DShadow;\n";
 
-// Lit, unlit and transparent meshes, instanced: one model matrix and colour per instance.
+// Lit, unlit and transparent meshes, instanced: one model matrix and colour per instance. The
+// renderer defines SHADOW_TAPS (1, 4 or 12) and EFFECTS (0 or 1) for its quality tier.
 constexpr const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
@@ -25,6 +26,7 @@ layout(location = 6) in vec4 a_Color;
 
 uniform mat4 u_ViewProjection;
 uniform mat4 u_LightViewProjection;
+uniform vec3 u_LightDirection;
 uniform float u_NormalOffset;
 
 out vec3 v_WorldPosition;
@@ -42,7 +44,11 @@ void main() {
     v_WorldPosition = world.xyz;
     v_Normal = normal;
     v_Color = a_Color;
-    v_ShadowPosition = u_LightViewProjection * vec4(world.xyz + normal * u_NormalOffset, 1.0);
+    // Looking the shadow up a little off the surface keeps a face from shadowing itself; a face
+    // the sun grazes needs the most, one it faces square on none.
+    float facing = clamp(dot(normal, -u_LightDirection), 0.0, 1.0);
+    float offset = u_NormalOffset * sqrt(1.0 - facing * facing);
+    v_ShadowPosition = u_LightViewProjection * vec4(world.xyz + normal * offset, 1.0);
     gl_Position = u_ViewProjection * world;
 }
 )";
@@ -62,6 +68,7 @@ uniform vec3 u_CameraPosition;
 uniform int u_ShadowsOn;
 uniform sampler2DShadow u_ShadowMap;
 uniform vec2 u_ShadowTexel;
+uniform float u_ShadowDepthTexel; // how far one shadow-map texel reaches in the map's depth range
 uniform float u_ShadowSoftness;
 uniform float u_ShadowStrength;
 uniform vec3 u_FogColor; // linear
@@ -69,22 +76,42 @@ uniform vec2 u_Fog;      // start, end
 
 out vec4 o_Color;
 
-const vec2 POISSON[12] = vec2[12](
+#if SHADOW_TAPS == 12
+const vec2 TAPS[12] = vec2[12](
     vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
     vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
     vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
+#elif SHADOW_TAPS == 4
+const vec2 TAPS[4] = vec2[4](vec2(-0.6, -0.2), vec2(0.2, -0.6), vec2(0.6, 0.2), vec2(-0.2, 0.6));
+#endif
 
-float Sunlit() {
+// cosine: of the angle between the surface, turned to the viewer, and the way to the sun.
+float Sunlit(float cosine) {
     if (u_ShadowsOn == 0)
         return 1.0;
     vec3 p = v_ShadowPosition.xyz / v_ShadowPosition.w * 0.5 + 0.5;
     if (p.x <= 0.0 || p.x >= 1.0 || p.y <= 0.0 || p.y >= 1.0 || p.z >= 1.0)
         return 1.0;
-    // Each tap is itself a 2x2 filtered comparison, so twelve taps give a soft edge.
+    // Slope-scaled bias: across the texels a lookup reads, a surface the sun grazes climbs in
+    // depth by the tangent of that angle per texel; comparing below that climb keeps flat
+    // ground under a low sun free of bands.
+    float c = clamp(cosine, 0.1, 1.0);
+    float slope = sqrt(1.0 - c * c) / c;
+#if SHADOW_TAPS == 1
+    float reach = 1.0;
+#else
+    float reach = 1.0 + u_ShadowSoftness;
+#endif
+    float depth = p.z - u_ShadowDepthTexel * (0.5 + reach * slope);
+#if SHADOW_TAPS == 1
+    return texture(u_ShadowMap, vec3(p.xy, depth));
+#else
+    // Each tap is itself a 2x2 filtered comparison, so a few taps give a soft edge.
     float sum = 0.0;
-    for (int i = 0; i < 12; ++i)
-        sum += texture(u_ShadowMap, vec3(p.xy + POISSON[i] * u_ShadowTexel * u_ShadowSoftness, p.z - 0.0005));
-    return sum / 12.0;
+    for (int i = 0; i < SHADOW_TAPS; ++i)
+        sum += texture(u_ShadowMap, vec3(p.xy + TAPS[i] * u_ShadowTexel * u_ShadowSoftness, depth));
+    return sum / float(SHADOW_TAPS);
+#endif
 }
 
 void main() {
@@ -96,13 +123,18 @@ void main() {
             n = -n;
         vec3 toLight = -u_LightDirection;
         vec3 toEye = normalize(u_CameraPosition - v_WorldPosition);
-        float sun = mix(1.0, Sunlit(), u_ShadowStrength);
+        float cosine = dot(n, toLight);
+        float sun = mix(1.0, Sunlit(cosine), u_ShadowStrength);
         // A touch of wrap keeps faces turned just past the light from going flat.
-        float diffuse = clamp((dot(n, toLight) + 0.1) / 1.1, 0.0, 1.0);
+        float diffuse = clamp((cosine + 0.1) / 1.1, 0.0, 1.0);
         vec3 sky = mix(u_AmbientGround, u_AmbientSky, n.y * 0.5 + 0.5);
+#if EFFECTS
         float sheen = pow(max(dot(n, normalize(toLight + toEye)), 0.0), 48.0) * 0.1;
         float rim = pow(1.0 - max(dot(n, toEye), 0.0), 4.0) * 0.25;
         color = albedo * (sky * (1.0 + rim) + u_LightColor * diffuse * sun) + u_LightColor * sheen * sun;
+#else
+        color = albedo * (sky + u_LightColor * diffuse * sun);
+#endif
     }
     if (u_Fog.y > u_Fog.x) {
         float fog = clamp((distance(v_WorldPosition, u_CameraPosition) - u_Fog.x) / (u_Fog.y - u_Fog.x), 0.0, 1.0);

@@ -320,6 +320,8 @@ TEST_F(GLRendererTest, FullFadeCoversEverything) {
 
 TEST_F(GLRendererTest, OneDrawPerMeshAndMaterialBatch) {
     RenderFrame frame;
+    frame.camera.position = {0.0f, 15.0f, -10.0f};
+    frame.camera.rotation = Math::LookRotation(Vector3(-0.5f, 0.0f, 4.5f) - frame.camera.position);
     frame.environment.shadows.enabled = false;
     for (int i = 0; i < 100; ++i) {
         MeshInstance m;
@@ -340,7 +342,7 @@ TEST_F(GLRendererTest, OneDrawPerMeshAndMaterialBatch) {
 
     frame.environment.shadows.enabled = true;
     Draw(frame);
-    EXPECT_EQ(s_GL->renderer.Stats().drawCalls, 5); // two shadow draws, two lit draws, background
+    EXPECT_EQ(s_GL->renderer.Stats().drawCalls, 4); // one shadow draw, two lit draws, background
     EXPECT_EQ(s_GL->renderer.Stats().triangles,
               2 * 100 * static_cast<int>(MeshData::RoundedCube().TriangleCount()));
 }
@@ -376,6 +378,140 @@ TEST_F(GLRendererTest, UiFillsAndClipping) {
     EXPECT_FALSE(isRed(200, 475));
     EXPECT_TRUE(isRed(350, 140)); // a 100x20 bar stood upright about its centre (350, 110)
     EXPECT_FALSE(isRed(390, 110));
+}
+
+// Flat ground under a low sun, seen as the game sees its town: no caster but the ground itself.
+// Every tier must light it evenly: a face shadowing itself shows as bands of darker pixels.
+TEST_F(GLRendererTest, FlatGroundUnderALowSunIsLitEvenlyInEveryTier) {
+    RenderFrame frame;
+    frame.camera.position = {0.0f, 14.0f, -12.0f};
+    frame.camera.rotation = Math::LookRotation(Vector3(0.0f, 0.0f, 4.0f) - frame.camera.position);
+    frame.environment.shadows.center = {0.0f, 0.0f, 4.0f};
+    frame.environment.shadows.radius = 22.0f;
+    MeshInstance ground;
+    ground.mesh = MeshKind::Cube;
+    ground.model = Trs({0, -0.1f, 4}, {60, 0.2f, 60});
+    ground.color = {0.93f, 0.87f, 0.78f, 1.0f};
+    frame.meshes.push_back(ground);
+    const Vector3 suns[] = {
+        {0.55f, -1.0f, 0.38f}, {1.0f, -0.3f, 0.45f}, {-0.6f, -0.18f, 1.0f}, {1.0f, -0.12f, 0.2f}};
+    for (QualityTier tier : QualityTiers()) {
+        ASSERT_TRUE(s_GL->renderer.SetTier(tier));
+        for (const Vector3& sun : suns) {
+            SCOPED_TRACE(std::string(QualityTierName(tier)) + " tier, sun " + std::to_string(sun.x) + " " +
+                         std::to_string(sun.y) + " " + std::to_string(sun.z));
+            frame.environment.light.direction = sun;
+            frame.environment.shadows.enabled = false;
+            Image unshadowed = Draw(frame);
+            frame.environment.shadows.enabled = true;
+            Image shadowed = Draw(frame);
+            float darkest = 1.0f, brightest = 0.0f;
+            int darkened = 0, samples = 0;
+            for (float y = 20.0f; y < static_cast<float>(m_Size.y) * 0.6f; y += 7.0f)
+                for (float x = 20.0f; x < static_cast<float>(m_Size.x) - 20.0f; x += 7.0f) {
+                    const float lit = At(shadowed, x, y).Luma(), open = At(unshadowed, x, y).Luma();
+                    darkest = std::min(darkest, lit);
+                    brightest = std::max(brightest, lit);
+                    darkened += lit < open - 0.01f ? 1 : 0;
+                    ++samples;
+                }
+            EXPECT_LT(brightest - darkest, 0.03f);
+            EXPECT_EQ(darkened, 0) << "of " << samples << " samples";
+        }
+    }
+    ASSERT_TRUE(s_GL->renderer.SetTier(QualityTier::High));
+}
+
+// What is outside the view is not drawn; what is outside the view but inside the sun's reach still
+// casts its shadow into it; the shadow map is redrawn only when a caster or the sun's view moves.
+TEST_F(GLRendererTest, CullsUnseenMeshesKeepsTheirShadowsAndRedrawsTheShadowMapOnlyOnChange) {
+    RenderFrame frame = Scene();
+    frame.particles.clear();
+    frame.worldSprites.clear();
+    const Vector3 shaded = frame.camera.WorldToScreen(IN_COLUMN_SHADOW, Viewport());
+    const Vector3 open = frame.camera.WorldToScreen(OPEN_GROUND, Viewport());
+    const auto ratio = [&](const Image& image) {
+        return Around(image, {shaded.x, shaded.y}).Luma() / Around(image, {open.x, open.y}).Luma();
+    };
+    Image all = Draw(frame);
+    EXPECT_TRUE(s_GL->renderer.Stats().shadowMapRedrawn);
+    EXPECT_EQ(s_GL->renderer.Stats().culled, 0);
+
+    // Far behind the camera: culled from the view, and beyond the sun's reach.
+    MeshInstance behind = frame.meshes[1];
+    behind.model = Trs({0, 0.5f, -60}, {1, 1, 1});
+    frame.meshes.push_back(behind);
+    Image same = Draw(frame);
+    EXPECT_EQ(s_GL->renderer.Stats().culled, 1);
+    EXPECT_FALSE(s_GL->renderer.Stats().shadowMapRedrawn)
+        << "an unseen mesh out of the sun's reach changed nothing";
+    EXPECT_NEAR(ratio(same), ratio(all), 0.01f);
+
+    // A box up in the air, out of a view looking down at the ground, still shades that ground.
+    RenderFrame down;
+    const Vector3 spot{2.0f, 0.0f, 1.0f};
+    down.camera.position = spot + Vector3(0.0f, 1.5f, 0.0f);
+    down.camera.rotation = Math::LookRotation(Vector3(0.0f, -1.0f, 0.02f));
+    down.camera.fieldOfView = 30.0f;
+    down.environment.shadows.center = spot;
+    down.environment.shadows.radius = 6.0f;
+    down.meshes.push_back(frame.meshes[0]); // the ground
+    MeshInstance floating;
+    floating.mesh = MeshKind::Cube;
+    floating.model =
+        Trs(spot - Math::Normalized(down.environment.light.direction) * 3.5f, {0.6f, 0.6f, 0.6f});
+    down.meshes.push_back(floating);
+    const Vector3 below = down.camera.WorldToScreen(spot, Viewport());
+    Image fromAbove = Draw(down);
+    EXPECT_EQ(s_GL->renderer.Stats().culled, 1);
+    down.environment.shadows.enabled = false;
+    Image unshadowed = Draw(down);
+    EXPECT_LT(Around(fromAbove, {below.x, below.y}).Luma(),
+              Around(unshadowed, {below.x, below.y}).Luma() - 0.05f);
+
+    // Moving a caster redraws the map and moves its shadow.
+    Draw(frame);
+    Draw(frame);
+    EXPECT_FALSE(s_GL->renderer.Stats().shadowMapRedrawn);
+    frame.meshes[2].model = Trs(COLUMN + Vector3(-4.0f, 0.0f, 0.0f), {0.8f, 3.0f, 0.8f});
+    Image moved = Draw(frame);
+    EXPECT_TRUE(s_GL->renderer.Stats().shadowMapRedrawn);
+    EXPECT_GT(ratio(moved), 0.95f);
+}
+
+// The lower tiers draw far rounded boxes plainly and keep near ones round; `high` keeps all.
+TEST_F(GLRendererTest, LowerTiersDrawFarDetailWithPlainerMeshes) {
+    RenderFrame frame;
+    frame.environment.shadows.enabled = false;
+    frame.camera.position = {0.0f, 1.0f, -3.0f};
+    frame.camera.rotation = Math::Identity();
+    MeshInstance near;
+    near.mesh = MeshKind::RoundedCube;
+    near.model = Trs({0, 1, 0}, {1, 1, 1});
+    MeshInstance far = near;
+    far.model = Trs({0, 1, 80}, {1, 1, 1});
+    frame.meshes = {near, far};
+    const int rounded = static_cast<int>(MeshData::RoundedCube().TriangleCount());
+    const int sharp = static_cast<int>(MeshData::Cube().TriangleCount());
+    const struct {
+        QualityTier tier;
+        int triangles;
+    } cases[] = {{QualityTier::High, 2 * rounded},
+                 {QualityTier::Medium, rounded + sharp},
+                 {QualityTier::Low, rounded + sharp}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QualityTierName(c.tier));
+        ASSERT_TRUE(s_GL->renderer.SetTier(c.tier));
+        Image image = Draw(frame);
+        EXPECT_EQ(s_GL->renderer.Stats().triangles, c.triangles);
+        EXPECT_EQ(s_GL->renderer.Stats().instances, 2);
+        EXPECT_GT(Around(image, Viewport() * 0.5f).r, 0.5f); // the near box fills the middle
+        if (c.tier == QualityTier::Low)
+            EXPECT_EQ(s_GL->renderer.MsaaSamples(), 0);
+        else
+            EXPECT_GT(s_GL->renderer.MsaaSamples(), 0);
+    }
+    ASSERT_TRUE(s_GL->renderer.SetTier(QualityTier::High));
 }
 
 // The same shaders must build as GLSL ES 3.00 for a phone or browser port.

@@ -1,6 +1,7 @@
 // The renderer's CPU side: meshes, camera maths, instance batching, overlay quads, sprite pages.
 #include "engine/core/Log.h"
 #include "engine/render/Font.h"
+#include "engine/render/GLRenderer.h"
 #include "engine/render/InstanceBatcher.h"
 #include "engine/render/MeshData.h"
 #include "engine/render/NameHash.h"
@@ -353,4 +354,52 @@ TEST(SpriteAtlas, PacksPremultipliedSpritesWithPaddingAndReadsBorders) {
     EXPECT_EQ(folder.Get(folder.Find("Panel")).border, Vector4(4, 5, 6, 7));
     EXPECT_EQ(folder.LoadFolder(dir + "/nope"), 0);
     EXPECT_TRUE(capture.Contains(LogLevel::Error, "nope"));
+}
+
+TEST(QualityTier, NamesRoundTripAndTheRendererStringPicksTheTier) {
+    for (QualityTier tier : QualityTiers()) {
+        QualityTier parsed = tier == QualityTier::Low ? QualityTier::High : QualityTier::Low;
+        EXPECT_TRUE(ParseQualityTier(QualityTierName(tier), parsed));
+        EXPECT_EQ(parsed, tier);
+    }
+    QualityTier untouched = QualityTier::Medium;
+    for (const char* bad : {"", "LOW", "ultra", "high ", "lo"})
+        EXPECT_FALSE(ParseQualityTier(bad, untouched)) << bad;
+    EXPECT_EQ(untouched, QualityTier::Medium);
+
+    const struct {
+        const char* renderer;
+        QualityTier tier;
+    } cases[] = {
+        {"llvmpipe (LLVM 15.0.6, 256 bits)", QualityTier::Low},
+        {"softpipe", QualityTier::Low},
+        {"Software Rasterizer", QualityTier::Low},
+        {"Google SwiftShader", QualityTier::Low},
+        {"Mali-G78", QualityTier::Medium},
+        {"Adreno (TM) 650", QualityTier::Medium},
+        {"NVIDIA GeForce RTX 3060/PCIe/SSE2", QualityTier::High},
+        {"AMD Radeon RX 6600 (radeonsi, navi23, LLVM 15.0.6, DRM 3.49)", QualityTier::High},
+        {"", QualityTier::High},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(TierForRenderer(c.renderer), c.tier) << c.renderer;
+}
+
+TEST(QualityTier, HighIsTheFullPictureAndEachLowerTierSpendsLess) {
+    const RendererSettings high = RendererSettings::ForTier(QualityTier::High);
+    const RendererSettings defaults;
+    EXPECT_EQ(high.msaaSamples, defaults.msaaSamples);
+    EXPECT_EQ(high.shadowMapSize, defaults.shadowMapSize);
+    EXPECT_EQ(high.shadowTaps, 12);
+    EXPECT_EQ(high.detailPixels, 0.0f);
+    EXPECT_TRUE(high.effects);
+    const RendererSettings medium = RendererSettings::ForTier(QualityTier::Medium);
+    const RendererSettings low = RendererSettings::ForTier(QualityTier::Low);
+    EXPECT_LT(medium.msaaSamples, high.msaaSamples);
+    EXPECT_EQ(low.msaaSamples, 0);
+    EXPECT_LT(medium.shadowTaps, high.shadowTaps);
+    EXPECT_LT(low.shadowTaps, medium.shadowTaps);
+    EXPECT_LT(low.shadowMapSize, high.shadowMapSize);
+    EXPECT_GT(low.detailPixels, medium.detailPixels);
+    EXPECT_GT(medium.detailPixels, 0.0f);
 }
