@@ -94,6 +94,8 @@ int StageObjectAppearanceDirector::ObjectAppearanceState() {
                 scaler->Scale(m_StageObjectAppearanceDirectorParam->ScaleCurve(), SCALE_DURATION);
         if (m_Root)
             m_Root->SetActive(true);
+        if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
+            audio->PlaySE(Audios::SEParam::SEType::Appearance);
         if (m_EffectRoot)
             if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
                 audio->PlaySE(Audios::SEParam::SEType::AppearanceAndComplete);
