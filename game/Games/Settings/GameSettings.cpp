@@ -135,8 +135,9 @@ bool GameSettings::FromJson(const std::string& text, GameSettings& out, std::vec
         if (q)
             read.graphics_quality = *q;
         else
-            warnings.push_back("graphics_quality: expected \"auto\", \"low\", \"medium\" or \"high\", found " +
-                               Shown(*it) + "; the default is used");
+            warnings.push_back(
+                "graphics_quality: expected \"auto\", \"low\", \"medium\" or \"high\", found " + Shown(*it) +
+                "; the default is used");
     }
     out = read;
     return true;

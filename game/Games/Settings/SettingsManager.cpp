@@ -29,8 +29,8 @@ void KeepBrokenFile(const std::string& path, const std::string& reason) {
                              "default settings",
                              path, reason, kept, ec.message());
     else
-        Engine::Log::Warning("settings file {} is unusable ({}); kept as {}, using the default settings", path,
-                             reason, kept);
+        Engine::Log::Warning("settings file {} is unusable ({}); kept as {}, using the default settings",
+                             path, reason, kept);
 }
 
 } // namespace
@@ -105,7 +105,8 @@ void SettingsManager::Apply() const {
                                                          m_Settings.music ? m_Settings.music_volume : 0.0f);
     }
     if (Engine::World::HasCurrent())
-        for (Engine::AudioSource* source : Engine::World::Current().FindObjectsOfType<Engine::AudioSource>(true))
+        for (Engine::AudioSource* source :
+             Engine::World::Current().FindObjectsOfType<Engine::AudioSource>(true))
             source->RefreshVolume();
     if (Handler())
         Handler()(m_Settings.graphics_quality);

@@ -36,7 +36,8 @@ std::optional<std::size_t> GuideChooser::Choose(const std::vector<Place>& places
         const Place& p = places[i];
         if (p.kind != Kind::Payment || p.remaining <= 0)
             continue;
-        const float share = static_cast<float>(std::min(player.carried, p.remaining)) / static_cast<float>(p.remaining);
+        const float share =
+            static_cast<float>(std::min(player.carried, p.remaining)) / static_cast<float>(p.remaining);
         const float d = GroundDistance(p.position, player.position);
         if (!best || share > bestShare || (share == bestShare && d < bestDistance)) {
             best = i;

@@ -20,8 +20,8 @@ public:
         int objectId = 0;
         Kind kind = Kind::Production;
         Engine::Vector3 position{0.0f};
-        int lyingBlocks = 0;  // production: blocks lying on the field
-        int remaining = 0;    // payment: price units the object still needs
+        int lyingBlocks = 0; // production: blocks lying on the field
+        int remaining = 0;   // payment: price units the object still needs
     };
 
     struct Player {

@@ -84,7 +84,8 @@ void GuideView::LateUpdate() {
     m_Time += Engine::Time::UnscaledDeltaTime();
     if (Engine::SceneObject* marker = m_Marker.Get())
         marker->GetTransform()->SetPosition(
-            m_Target->position + Engine::Vector3(0.0f, MARKER_HEIGHT + MARKER_BOB * std::sin(m_Time * 4.0f), 0.0f));
+            m_Target->position +
+            Engine::Vector3(0.0f, MARKER_HEIGHT + MARKER_BOB * std::sin(m_Time * 4.0f), 0.0f));
     PlaceEdgeArrow(*m_Target);
 }
 

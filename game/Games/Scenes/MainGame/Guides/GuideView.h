@@ -45,9 +45,9 @@ public:
     // Gathers the places and the player from the scene.
     void Refresh();
 
-    static constexpr float MARKER_HEIGHT = 3.2f;   // above the field, world units
-    static constexpr float MARKER_BOB = 0.25f;     // up and down, world units
-    static constexpr float EDGE_INSET = 72.0f;     // the edge arrow's distance from the edge, pixels
+    static constexpr float MARKER_HEIGHT = 3.2f; // above the field, world units
+    static constexpr float MARKER_BOB = 0.25f;   // up and down, world units
+    static constexpr float EDGE_INSET = 72.0f;   // the edge arrow's distance from the edge, pixels
 
 protected:
     void LateUpdate() override;

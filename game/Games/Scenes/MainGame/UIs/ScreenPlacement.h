@@ -14,8 +14,8 @@ namespace Games::Scenes::MainGame::UIs {
 class ScreenPlacement {
 public:
     struct Projection {
-        Engine::Vector2 pixel{0.0f}; // origin bottom-left
-        bool inFront = false;        // false: the point is behind the camera
+        Engine::Vector2 pixel{0.0f};  // origin bottom-left
+        bool inFront = false;         // false: the point is behind the camera
         Engine::Vector2 screen{0.0f}; // the camera's viewport in pixels
     };
     // Through Engine::Camera::Main(); none without a camera.
