@@ -75,7 +75,10 @@ TEST_F(PausePanel, BackKeyStopsPlayUntilThePanelCloses) {
             input.PressBack();
             // Drag for as long as the panel stays open and beyond: the same push throughout.
             const Engine::Vector2 centre = input.Screen().Center();
-            input.Scripted().Down(centre).MoveTo(centre + Engine::Vector2(0.0f, 200.0f), 5).Hold(int(END - OPEN));
+            input.Scripted()
+                .Down(centre)
+                .MoveTo(centre + Engine::Vector2(0.0f, 200.0f), 5)
+                .Hold(int(END - OPEN));
         }
         if (frame == OPEN + 1) {
             atOpen = player->GetTransform()->Position();

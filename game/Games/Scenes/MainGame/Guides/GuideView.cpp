@@ -2,12 +2,9 @@
 
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
-#include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
-#include "engine/camera/CameraBrain.h"
-#include "engine/camera/VirtualCamera.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
 #include "engine/core/World.h"
@@ -63,19 +60,10 @@ void GuideView::Refresh() {
     }
 }
 
-bool GuideView::PresentationHoldsCamera() const {
-    const Engine::CameraBrain* brain = Engine::World::Current().FindObjectOfType<Engine::CameraBrain>();
-    if (!brain)
-        return false;
-    const Engine::VirtualCamera* live = brain->ActiveVirtualCamera();
-    return brain->IsBlending() ||
-           (live && live->Priority() >= Objects::StageObjectDirectorBase::CAMERA_PRIORITY_DIRECTING);
-}
-
 void GuideView::LateUpdate() {
     Refresh();
     const MainGameStateManager* flow = m_Flow.Get();
-    m_Hidden = !m_Target || (flow && !flow->IsPlaying()) || PresentationHoldsCamera();
+    m_Hidden = !m_Target || (flow && !flow->IsPlaying()) || UIs::ScreenPlacement::PresentationHoldsCamera();
     ShowMarker(!m_Hidden);
     if (m_Hidden) {
         ShowEdgeArrow(false);

@@ -53,7 +53,6 @@ protected:
     void LateUpdate() override;
 
 private:
-    bool PresentationHoldsCamera() const;
     void ShowMarker(bool show);
     void ShowEdgeArrow(bool show);
     void PlaceEdgeArrow(const Target& target);

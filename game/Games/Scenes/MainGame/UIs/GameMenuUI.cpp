@@ -47,7 +47,8 @@ void GameMenuUI::OnDestroy() {
 }
 
 void GameMenuUI::Subscribe(bool add) {
-    auto wire = [add, this](const Engine::Ref<Buttons::ButtonController>& button, void (GameMenuUI::*method)()) {
+    auto wire = [add, this](const Engine::Ref<Buttons::ButtonController>& button,
+                            void (GameMenuUI::*method)()) {
         if (Buttons::ButtonController* b = button.Get()) {
             if (add)
                 b->OnPointerClickAction().Add(this, method);

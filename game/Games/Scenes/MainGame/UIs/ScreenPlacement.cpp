@@ -1,6 +1,10 @@
 #include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
 
+#include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
 #include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
 
@@ -16,6 +20,17 @@ std::optional<ScreenPlacement::Projection> ScreenPlacement::Project(const Engine
     out.inFront = p.z > 0.0f;
     out.screen = camera->PixelSize();
     return out;
+}
+
+bool ScreenPlacement::PresentationHoldsCamera() {
+    if (!Engine::World::HasCurrent())
+        return false;
+    const Engine::CameraBrain* brain = Engine::World::Current().FindObjectOfType<Engine::CameraBrain>();
+    if (!brain)
+        return false;
+    const Engine::VirtualCamera* live = brain->ActiveVirtualCamera();
+    return brain->IsBlending() ||
+           (live && live->Priority() >= Objects::StageObjectDirectorBase::CAMERA_PRIORITY_DIRECTING);
 }
 
 float ScreenPlacement::ScaleOf(const Engine::UI::RectTransform& element) {

@@ -24,6 +24,10 @@ public:
     // Anchors the element at its parent's bottom-left corner and moves its pivot to `pixel`.
     static void PlaceAt(Engine::UI::RectTransform& element, Engine::Vector2 pixel);
 
+    // A presentation has taken the view: the live virtual camera has a director's priority, or
+    // the camera is blending between two.
+    static bool PresentationHoldsCamera();
+
     // The element's pixels per canvas unit (1 without a canvas).
     static float ScaleOf(const Engine::UI::RectTransform& element);
 };

@@ -29,7 +29,8 @@ public:
     Engine::SceneObject* QualityRow() const { return m_QualityRow.Get(); }
 
     // The next quality tier after `quality`, round: auto, low, medium, high.
-    static Settings::GameSettings::GraphicsQuality NextQuality(Settings::GameSettings::GraphicsQuality quality);
+    static Settings::GameSettings::GraphicsQuality
+    NextQuality(Settings::GameSettings::GraphicsQuality quality);
     static const char* QualityCaption(Settings::GameSettings::GraphicsQuality quality);
 
 protected:
