@@ -23,15 +23,16 @@ void FieldLabelUI::Build() {
     m_Built = true;
     const Engine::Template* tmpl = m_LabelTemplate.get();
     if (!tmpl) {
-        Engine::Log::Error("FieldLabelUI on '{}': m_LabelTemplate is not set; payment labels stay in the world",
-                           GetSceneObject()->Name());
+        Engine::Log::Error(
+            "FieldLabelUI on '{}': m_LabelTemplate is not set; payment labels stay in the world",
+            GetSceneObject()->Name());
         return;
     }
     for (const Engine::Ref<Objects::StageObject>& ref : manager->StageObjects()) {
         const Objects::StageObject* object = ref.Get();
         const Objects::BlockPaymentField* field = object ? object->PaymentField() : nullptr;
-        Engine::TextMesh* source = field ? field->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true)
-                                         : nullptr;
+        Engine::TextMesh* source =
+            field ? field->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true) : nullptr;
         if (!source)
             continue;
         Engine::SceneObject* plate = Engine::Instantiate(*tmpl, GetTransform());

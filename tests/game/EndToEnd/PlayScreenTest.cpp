@@ -1,8 +1,10 @@
-// The pause panel on the shipped stage, headless, as the program runs it: the back key opens it
-// and play stands still (no walking, no production, no timers) until the panel closes again.
+// The play screen's helpers on the shipped stage, headless, as the program runs it: the pause
+// panel that the back key opens (play stands still until it closes), the guide named in the run
+// report, and the first-run hint.
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
+#include "Games/Scenes/MainGame/UIs/FirstRunHint.h"
 #include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Startups/Startup.h"
@@ -15,18 +17,21 @@
 #include "engine/platform/Application.h"
 #include "engine/scene/Template.h"
 
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 namespace {
 
 using Games::Scenes::MainGame::Players::PlayerMover;
+using Games::Scenes::MainGame::UIs::FirstRunHint;
 using Games::Scenes::MainGame::UIs::GameMenuUI;
 
-class PausePanel : public ::testing::Test {
+class PlayScreen : public ::testing::Test {
 protected:
-    PausePanel() { Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning); }
-    ~PausePanel() override {
+    PlayScreen() { Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning); }
+    ~PlayScreen() override {
         m_App.reset();
         Games::Apps::AppInitializer::ResetInstance();
         Engine::Assets::ClearCache();
@@ -36,10 +41,11 @@ protected:
     }
 
     // Runs the program headless, calling `step` with the frame number after every frame.
-    void Run(long long frames, std::function<void(long long)> step) {
+    nlohmann::json Run(long long frames, std::function<void(long long)> step) {
         Engine::ApplicationOptions options;
         options.headless = true;
         options.frames = frames;
+        options.reportPath = (m_Sandbox.DataPath() / "report.json").string();
         m_App = std::make_unique<Engine::Application>(options);
         m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
         m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
@@ -50,6 +56,8 @@ protected:
             return true;
         });
         EXPECT_EQ(m_App->Run(), 0);
+        std::ifstream in(options.reportPath);
+        return nlohmann::json::parse(in, nullptr, false);
     }
 
     TestSupport::AnalyticsSandbox m_Sandbox;
@@ -58,7 +66,7 @@ protected:
 
 } // namespace
 
-TEST_F(PausePanel, BackKeyStopsPlayUntilThePanelCloses) {
+TEST_F(PlayScreen, BackKeyStopsPlayUntilThePanelCloses) {
     constexpr long long OPEN = 120, HELD = 240, CLOSE = 360, END = 480;
     Engine::Vector3 atOpen{0.0f}, atClose{0.0f}, atEnd{0.0f};
     double clockAtOpen = 0.0, clockAtClose = 0.0;
@@ -102,4 +110,45 @@ TEST_F(PausePanel, BackKeyStopsPlayUntilThePanelCloses) {
     EXPECT_LT(glm::distance(atOpen, atClose), 1e-3f) << "the player did not move while paused";
     EXPECT_GT(glm::distance(atClose, atEnd), 1.0f) << "the same drag moves the player once play resumes";
     EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(PlayScreen, ReportNamesWhereTheGuidePointsAndTheHintLastsUntilTheFirstStep) {
+    // A fresh save: the basket is empty and the first building's field is full of blocks.
+    bool hintAtStart = false, hintAfterWalking = true;
+    nlohmann::json report = Run(300, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        FirstRunHint* hint = world.FindObjectOfType<FirstRunHint>(true);
+        if (!hint)
+            return;
+        Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
+        if (frame == 60) {
+            hintAtStart = hint->IsShowing();
+            const Engine::Vector2 centre = input.Screen().Center();
+            input.Scripted().Drag(centre, centre + Engine::Vector2(200.0f, 0.0f), 60);
+        }
+        if (frame == 200)
+            hintAfterWalking = hint->IsShowing();
+    });
+    EXPECT_TRUE(hintAtStart);
+    EXPECT_FALSE(hintAfterWalking);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_TRUE(report["guide"].is_object()) << report.dump();
+    EXPECT_EQ(report["guide"]["kind"], "production");
+    EXPECT_EQ(report["guide"]["id"], 1);
+}
+
+TEST(FirstRunHintTest, OnlyASaveWithNothingPaidAndNoClearIsFresh) {
+    using Games::Saves::SaveData;
+    SaveData empty;
+    EXPECT_TRUE(FirstRunHint::IsFreshSave(empty));
+    SaveData started;
+    started.AddNewObjectData(1, SaveData::ObjectData::State::Completed, 30);
+    started.AddNewObjectData(2, SaveData::ObjectData::State::Opened, 0);
+    EXPECT_TRUE(FirstRunHint::IsFreshSave(started)) << "entries at their defaults are still a fresh save";
+    SaveData paid = started;
+    paid.GetObjectData(2)->paid_block_num = 1;
+    EXPECT_FALSE(FirstRunHint::IsFreshSave(paid));
+    SaveData cleared;
+    cleared.SetClearCount(1);
+    EXPECT_FALSE(FirstRunHint::IsFreshSave(cleared));
 }
