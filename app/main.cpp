@@ -1,6 +1,7 @@
 // blocktown: the command line, then the engine's loop with the game's scenes and start-up hook.
 #include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Startups/Startup.h"
 #include "engine/core/Log.h"
@@ -42,6 +43,7 @@ Usage: blocktown [options]
                       about every 5 s of game time)
   --until-clear       end the run at the first stage clear, once the result screen has run
   --debug-menu        show the debug menu (always on in Debug builds)
+  --open-panel NAME   open the pause or settings panel at the start of play (pause, settings)
   --quiet             only warnings and errors on the console
   --help              show this text
 )";
@@ -139,6 +141,16 @@ int main(int argc, char** argv) {
             autoPlay.autoplay = true;
         } else if (a == "--until-clear") {
             autoPlay.untilClear = true;
+        } else if (a == "--open-panel") {
+            using Games::Scenes::MainGame::UIs::GameMenuUI;
+            std::string name;
+            value(name);
+            std::optional<GameMenuUI::Panel> panel = GameMenuUI::PanelNamed(name);
+            if (!panel) {
+                std::fprintf(stderr, "blocktown: unknown panel '%s' (pause or settings)\n", name.c_str());
+                return 2;
+            }
+            GameMenuUI::SetPanelAtStart(*panel);
         } else if (a == "--debug-menu") {
             debugMenu = true;
         } else if (a == "--quiet") {

@@ -367,6 +367,60 @@ Samples Clear() {
     return s;
 }
 
+// The background loop: four bars of a calm I-vi-IV-V in C at 96 beats per minute, a soft bass,
+// a held pad and a plucked arpeggio. Every note ends inside the loop, and each bar's notes start
+// after the previous bar's have faded, so the end runs into the start without a click.
+Samples Music() {
+    constexpr float BEAT = 60.0f / 96.0f;
+    constexpr int BARS = 4;
+    const float total = BEAT * 4.0f * BARS;
+    Samples s = Silence(total);
+    // Root, third and fifth of each bar's chord, an octave below middle C up.
+    const float chords[BARS][3] = {{261.63f, 329.63f, 392.00f},
+                                   {220.00f, 261.63f, 329.63f},
+                                   {174.61f, 220.00f, 261.63f},
+                                   {196.00f, 246.94f, 293.66f}};
+    const std::vector<Partial> PAD = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.25f, 1.0f}, {3.0f, 0.08f, 1.0f}};
+    const std::vector<Partial> PLUCK = {{1.0f, 1.0f, 1.0f}, {2.0f, 0.3f, 0.5f}, {3.0f, 0.1f, 0.3f}};
+    const int arpeggio[8] = {0, 1, 2, 1, 0, 2, 1, 2};
+    for (int bar = 0; bar < BARS; ++bar) {
+        const float start = BEAT * 4.0f * static_cast<float>(bar);
+        const float barLength = BEAT * 4.0f;
+        AddNote(s, {.start = start,
+                    .length = barLength,
+                    .freq = chords[bar][0] * 0.5f,
+                    .amp = 0.22f,
+                    .attack = 0.02f,
+                    .decay = 1.2f,
+                    .release = 0.3f,
+                    .partials = PAD});
+        for (int k = 0; k < 3; ++k)
+            AddNote(s, {.start = start,
+                        .length = barLength,
+                        .freq = chords[bar][k],
+                        .amp = 0.07f,
+                        .attack = 0.4f,
+                        .decay = 3.0f,
+                        .release = 0.6f,
+                        .vibratoHz = 4.0f,
+                        .vibratoDepth = 0.002f,
+                        .partials = PAD});
+        for (int step = 0; step < 8; ++step) {
+            const float noteStart = start + BEAT * 0.5f * static_cast<float>(step);
+            AddNote(s, {.start = noteStart,
+                        .length = std::min(BEAT * 0.9f, start + barLength - noteStart),
+                        .freq = chords[bar][arpeggio[step]] * 2.0f,
+                        .amp = step % 4 == 0 ? 0.16f : 0.11f,
+                        .attack = 0.003f,
+                        .decay = 0.18f,
+                        .release = 0.08f,
+                        .partials = PLUCK});
+        }
+    }
+    Finish(s, 0.6f);
+    return s;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -388,7 +442,7 @@ int main(int argc, char** argv) {
     };
     const Sound sounds[] = {{"Collect", Collect},   {"Payment", Payment}, {"Full", Full},
                             {"Complete", Complete}, {"Appear", Appear},   {"Button", Button},
-                            {"Reset", Reset},       {"Clear", Clear}};
+                            {"Reset", Reset},       {"Clear", Clear},     {"Music", Music}};
     for (const Sound& sound : sounds) {
         const std::filesystem::path path = dir / (std::string(sound.name) + ".wav");
         if (!WriteWav(path, sound.make())) {

@@ -305,6 +305,53 @@ Canvas Digit(int digit) {
     return c;
 }
 
+// The guide's arrow, pointing down (image rows grow downwards): a white head and shaft inside a
+// dark rim, so it reads over sky, grass and roofs alike.
+Canvas GuideArrow() {
+    Canvas c(128, 128);
+    const std::vector<Vec> arrow = {{44, 10}, {84, 10}, {84, 58}, {112, 58}, {64, 116}, {16, 58}, {44, 58}};
+    c.Fill([&](Vec p) { return Polygon(p, arrow) - 6.0f; }, Rgba{0.23f, 0.16f, 0.30f, 0.9f});
+    c.Fill([&](Vec p) { return Polygon(p, arrow) + 1.0f; },
+           VerticalGradient(Grey(1.0f), Grey(0.9f), 10, 116));
+    return c;
+}
+
+// A pointing hand seen from the back, finger up: the first-run hint that shows the drag.
+Canvas Hand() {
+    Canvas c(128, 128);
+    const Rgba rim{0.23f, 0.16f, 0.30f, 0.9f}, skin{1.0f, 0.93f, 0.86f, 1};
+    auto shape = [](Vec p) {
+        float d = Segment(p, {56, 18}, {56, 70}) - 11.0f;       // the pointing finger
+        d = std::min(d, RoundedBox(p, {66, 88}, {28, 26}, 14)); // the palm and folded fingers
+        d = std::min(d, Segment(p, {36, 74}, {26, 58}) - 9.0f); // the thumb
+        return d;
+    };
+    c.Fill([&](Vec p) { return shape(p) - 5.0f; }, rim);
+    c.Fill([&](Vec p) { return shape(p); }, skin);
+    c.Fill([&](Vec p) { return Segment(p, {74, 70}, {74, 80}) - 1.5f; }, Grey(0.8f));
+    c.Fill([&](Vec p) { return Segment(p, {86, 70}, {86, 80}) - 1.5f; }, Grey(0.8f));
+    return c;
+}
+
+// A cog with eight teeth around a hole: the settings button's icon.
+Canvas Gear() {
+    Canvas c(128, 128);
+    const Vec centre{64, 64};
+    auto cog = [&](Vec p) {
+        float d = Circle(p, centre, 40.0f);
+        for (int i = 0; i < 8; ++i) {
+            const float a = static_cast<float>(i) * PI / 4.0f;
+            const Vec dir{std::cos(a), std::sin(a)};
+            d = std::min(d, Segment(p, {centre.x + dir.x * 30, centre.y + dir.y * 30},
+                                    {centre.x + dir.x * 48, centre.y + dir.y * 48}) -
+                                9.0f);
+        }
+        return std::max(d, -Circle(p, centre, 17.0f));
+    };
+    c.Fill([&](Vec p) { return cog(p); }, Grey(1.0f));
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -334,6 +381,9 @@ int main(int argc, char** argv) {
     outputs.push_back({"BlockIcon", BlockIcon()});
     outputs.push_back({"FullMarker", FullMarker()});
     outputs.push_back({"ClearBanner", ClearBanner()});
+    outputs.push_back({"GuideArrow", GuideArrow()});
+    outputs.push_back({"Hand", Hand()});
+    outputs.push_back({"Gear", Gear()});
     for (int d = 0; d <= 9; ++d)
         outputs.push_back({"Digit" + std::to_string(d), Digit(d)});
     for (const Output& out : outputs) {

@@ -11,6 +11,8 @@ namespace Engine {
 ENGINE_REGISTER_COMPONENT(AudioSource) {
     fields.Add("m_Clip", &AudioSource::m_Clip);
     fields.Add("m_Volume", &AudioSource::m_Volume);
+    fields.Add("m_OutputAudioMixer", &AudioSource::m_OutputAudioMixer);
+    fields.Add("m_OutputAudioMixerGroup", &AudioSource::m_OutputAudioMixerGroup);
     fields.Add("m_Pitch", &AudioSource::m_Pitch);
     fields.Add("m_Spatial", &AudioSource::m_Spatial);
 }
@@ -38,7 +40,7 @@ AudioBackend::Voice AudioSource::Start(const std::shared_ptr<AudioClip>& clip, f
         return {};
     }
     AudioBackend::PlayParams params;
-    params.volume = m_Volume;
+    params.volume = EffectiveVolume();
     params.volumeScale = volumeScale;
     params.pitch = m_Pitch;
     params.spatial = m_Spatial;
@@ -72,8 +74,24 @@ void AudioSource::PlayClipAtPoint(const std::shared_ptr<AudioClip>& clip, const 
 
 void AudioSource::SetVolume(float volume) {
     m_Volume = Math::Clamp01(volume);
+    RefreshVolume();
+}
+
+void AudioSource::SetOutput(std::shared_ptr<AudioMixer> mixer, std::string group) {
+    m_OutputAudioMixer = std::move(mixer);
+    m_OutputAudioMixerGroup = std::move(group);
+    RefreshVolume();
+}
+
+float AudioSource::EffectiveVolume() const {
+    if (!m_OutputAudioMixer)
+        return m_Volume;
+    return Math::Clamp01(m_Volume * m_OutputAudioMixer->GroupGain(m_OutputAudioMixerGroup));
+}
+
+void AudioSource::RefreshVolume() {
     if (AudioSystem* audio = World::Current().FindSystem<AudioSystem>())
-        audio->Backend().SetOwnerVolume(Owner(), m_Volume);
+        audio->Backend().SetOwnerVolume(Owner(), EffectiveVolume());
 }
 
 void AudioSource::SetPitch(float pitch) {

@@ -3,11 +3,13 @@
 // number of clips on it; all of them follow its volume and pitch and stop with it.
 #include "engine/audio/AudioBackend.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/audio/AudioMixer.h"
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <memory>
+#include <string>
 
 namespace Engine {
 
@@ -33,6 +35,15 @@ public:
     float Volume() const { return m_Volume; }
     // 0..1; applies to the sounds already playing too.
     void SetVolume(float volume);
+    // The mixer group the source is heard through ("SE", "BGM"); its gain, from the group up to
+    // the mixer's root, multiplies the volume. Without a mixer the volume is heard as it is.
+    const std::shared_ptr<AudioMixer>& OutputAudioMixer() const { return m_OutputAudioMixer; }
+    const std::string& OutputAudioMixerGroup() const { return m_OutputAudioMixerGroup; }
+    void SetOutput(std::shared_ptr<AudioMixer> mixer, std::string group);
+    // Volume times the group's gain: what the sounds of this source are played at.
+    float EffectiveVolume() const;
+    // Applies a changed mixer to the sounds already playing.
+    void RefreshVolume();
     float Pitch() const { return m_Pitch; }
     // Speed factor (a play lasts clip length / pitch); applies to the sounds already playing too.
     void SetPitch(float pitch);
@@ -51,6 +62,8 @@ private:
 
     std::shared_ptr<AudioClip> m_Clip;
     float m_Volume = 1.0f;
+    std::shared_ptr<AudioMixer> m_OutputAudioMixer;
+    std::string m_OutputAudioMixerGroup;
     float m_Pitch = 1.0f;
     bool m_Spatial = false;
 

@@ -1,12 +1,15 @@
 #include "engine/input/GamepadTouchSource.h"
 
 #include "engine/core/Log.h"
+#include "engine/input/Input.h"
 
 #include <SDL.h>
 
 namespace Engine {
 
 GamepadTouchSource::~GamepadTouchSource() {
+    if (m_SubsystemStarted)
+        Input::SetRumbleHandler({});
     for (SDL_GameController* c : m_Controllers)
         SDL_GameControllerClose(c);
     if (m_SubsystemStarted)
@@ -21,7 +24,16 @@ bool GamepadTouchSource::OpenDevices() {
         return false;
     }
     m_SubsystemStarted = true;
+    Input::SetRumbleHandler([this](float strength, int milliseconds) { Rumble(strength, milliseconds); });
     return true;
+}
+
+void GamepadTouchSource::Rumble(float strength, int milliseconds) {
+    if (milliseconds <= 0)
+        return;
+    const auto level = static_cast<Uint16>(Math::Clamp01(strength) * 65535.0f);
+    for (SDL_GameController* c : m_Controllers)
+        SDL_GameControllerRumble(c, level, level, static_cast<Uint32>(milliseconds));
 }
 
 void GamepadTouchSource::Close(int instanceId) {

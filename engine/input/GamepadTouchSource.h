@@ -19,6 +19,8 @@ public:
     bool OpenDevices();
 
     void HandleEvent(const SDL_Event& event, const InputScreen& screen) override;
+    // Rumbles every connected pad (strength 0..1) for the given time; pads without a motor stay still.
+    void Rumble(float strength, int milliseconds);
 
 protected:
     Vector2 StickValue() const override;

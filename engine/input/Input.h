@@ -3,6 +3,7 @@
 // bottom left of the screen. Sources (fingers, the mouse, keys, a gamepad, scripts) feed it.
 #include "engine/math/Math.h"
 
+#include <functional>
 #include <vector>
 
 namespace Engine {
@@ -24,10 +25,32 @@ public:
     static void SetTouches(const std::vector<Touch>& touches) { Touches() = touches; }
     static void ClearTouches() { Touches().clear(); }
 
+    // The back/pause key (Escape, a gamepad's Start, a phone's back key) went down this frame.
+    static bool BackPressed() { return BackFlag(); }
+    static void SetBackPressed(bool pressed) { BackFlag() = pressed; }
+
+    // Rumbles every connected gamepad for a moment (strength 0..1); nothing without a pad.
+    static void Rumble(float strength, int milliseconds) {
+        if (RumbleHandler())
+            RumbleHandler()(strength, milliseconds);
+    }
+    // Set by the platform's gamepad source while it is open; empty clears it.
+    static void SetRumbleHandler(std::function<void(float, int)> handler) {
+        RumbleHandler() = std::move(handler);
+    }
+
 private:
     static std::vector<Touch>& Touches() {
         static std::vector<Touch> touches;
         return touches;
+    }
+    static bool& BackFlag() {
+        static bool pressed = false;
+        return pressed;
+    }
+    static std::function<void(float, int)>& RumbleHandler() {
+        static std::function<void(float, int)> handler;
+        return handler;
     }
 };
 

@@ -5,6 +5,7 @@
 #include "engine/input/KeyboardTouchSource.h"
 #include "engine/input/MouseTouchSource.h"
 
+#include <SDL.h>
 #include <algorithm>
 
 namespace Engine {
@@ -12,6 +13,7 @@ namespace Engine {
 InputSystem::~InputSystem() {
     // Touches of a world that is gone must not reach the next one.
     Input::ClearTouches();
+    Input::SetBackPressed(false);
 }
 
 void InputSystem::RemoveSource(const TouchSource& source) {
@@ -34,6 +36,12 @@ ScriptedInput& InputSystem::Scripted() {
 }
 
 void InputSystem::HandleEvent(const SDL_Event& event) {
+    const bool backKey = event.type == SDL_KEYDOWN && !event.key.repeat &&
+                         (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK);
+    const bool startButton =
+        event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
+    if (backKey || startButton)
+        PressBack();
     for (Entry& e : m_Sources)
         e.source->HandleEvent(event, m_Screen);
 }
@@ -58,6 +66,8 @@ void InputSystem::BeginFrame() {
     }
     m_Tracker.Update(m_Contacts, m_Touches);
     Input::SetTouches(m_Touches);
+    Input::SetBackPressed(m_BackPending);
+    m_BackPending = false;
 }
 
 } // namespace Engine

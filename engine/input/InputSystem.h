@@ -32,6 +32,8 @@ public:
     ScriptedInput& Scripted();
 
     void HandleEvent(const SDL_Event& event);
+    // The back/pause key counts as pressed in the next frame (what Escape or a pad's Start does).
+    void PressBack() { m_BackPending = true; }
     // The drawable's size in pixels and the pixels per window unit.
     void SetScreen(Vector2 pixelSize, float pixelScale = 1.0f);
     const InputScreen& Screen() const { return m_Screen; }
@@ -57,6 +59,7 @@ private:
     std::vector<TouchContact> m_SourceContacts;
     std::vector<Touch> m_Touches;
     bool m_Built = false;
+    bool m_BackPending = false;
 };
 
 } // namespace Engine

@@ -199,6 +199,7 @@ void SceneRenderer::AddGraphic(RenderFrame& frame, UI::Graphic& graphic) {
         return;
     if (auto* image = dynamic_cast<UI::Image*>(&graphic)) {
         UiItem item = UiItem::Quad(rect, SpriteFor(image->Sprite()), color);
+        item.rotation = rt->EulerAngles().z;
         item.sliced = image->GetType() == UI::Image::Type::Sliced;
         if (image->GetType() == UI::Image::Type::Filled) {
             switch (image->GetFillMethod()) {

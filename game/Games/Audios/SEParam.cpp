@@ -33,6 +33,16 @@ std::string SEParam::SETypeName(SEType seType) {
         return "AppearanceAndComplete";
     case SEType::MaxBlockHave:
         return "MaxBlockHave";
+    case SEType::Payment:
+        return "Payment";
+    case SEType::Appearance:
+        return "Appearance";
+    case SEType::Clear:
+        return "Clear";
+    case SEType::Button:
+        return "Button";
+    case SEType::StageReset:
+        return "StageReset";
     }
     return std::to_string(static_cast<int>(seType));
 }

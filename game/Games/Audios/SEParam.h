@@ -18,6 +18,12 @@ public:
         CollectAndPayment = 1,
         AppearanceAndComplete = 2,
         MaxBlockHave = 3,
+        // Added after the first three so that their indices and tuning stay as they were.
+        Payment = 4,    // a paid block lands in its building
+        Appearance = 5, // a building appears in its presentation
+        Clear = 6,      // the clear banner comes in
+        Button = 7,     // a button is pressed
+        StageReset = 8, // the reset pad starts the stage over
     };
 
     struct SEData {

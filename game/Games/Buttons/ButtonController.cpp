@@ -1,5 +1,7 @@
 #include "Games/Buttons/ButtonController.h"
 
+#include "Games/Audios/AudioManager.h"
+
 #include "Games/Buttons/ButtonManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -53,6 +55,10 @@ void ButtonController::OnPointerExit(Engine::UI::PointerEventData& eventData) {
 void ButtonController::OnPointerClick(Engine::UI::PointerEventData& eventData) {
     if (!IsButtonEnable())
         return;
+    const bool held = ActiveButton() == this && m_TouchFingers.size() == 1 && IsCounted(eventData.fingerId);
+    if (held)
+        if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
+            audio->PlaySE(Audios::SEParam::SEType::Button);
     EndPress(eventData.fingerId, m_OnPointerClickAction);
 }
 

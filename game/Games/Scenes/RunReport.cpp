@@ -2,6 +2,7 @@
 
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Saves/SaveDataManager.h"
+#include "Games/Scenes/MainGame/Guides/GuideView.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
@@ -62,6 +63,16 @@ void RunReport::WriteStage(nlohmann::json& report) {
         report["carried"] = basket->HaveBlockNum();
     else
         report["carried"] = nullptr;
+
+    const MainGame::Guides::GuideView* guide =
+        Engine::World::HasCurrent()
+            ? Engine::World::Current().FindObjectOfType<MainGame::Guides::GuideView>(true)
+            : nullptr;
+    report["guide"] = nullptr;
+    if (guide && guide->CurrentTarget()) {
+        report["guide"]["id"] = guide->CurrentTarget()->objectId;
+        report["guide"]["kind"] = MainGame::Guides::GuideChooser::KindName(guide->CurrentTarget()->kind);
+    }
 }
 
 } // namespace Games::Scenes

@@ -10,6 +10,8 @@
 //   objects                one entry per stage object, in registration order, with the keys of
 //                          its save record: id, state (0 closed, 1 opened, 2 completed),
 //                          paid_block_num and created_block_num (null without a progress record)
+//   guide                  the place the guide points to: {"id": object id, "kind": "production"
+//                          or "payment"}, or null when it points nowhere
 #include <nlohmann/json.hpp>
 #include <optional>
 

@@ -1,5 +1,6 @@
 #include "Games/Startups/Startup.h"
 
+#include "Games/Settings/SettingsManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/Resources.h"
@@ -13,6 +14,7 @@ ENGINE_REGISTER_COMPONENT(Startup) {
 void Startup::Initialize() {
     Engine::Time::SetVSyncCount(0);
     Engine::Time::SetTargetFrameRate(TARGET_FPS);
+    Settings::SettingsManager::Instance().Load();
     std::shared_ptr<Engine::Template> startup = Engine::Resources::LoadTemplate(TEMPLATE_PATH);
     if (!startup) {
         Engine::Log::Error("start-up template '{}' is missing; the managers it carries are not created",

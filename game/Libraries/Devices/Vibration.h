@@ -1,11 +1,17 @@
 #pragma once
-// Asks the device to vibrate. Only phones have a vibrator; desktop builds keep the last request
-// (for tests) and do nothing else.
+// Asks the device to vibrate. Only phones have a vibrator; on desktop a connected gamepad rumbles
+// instead. The last request is kept (for tests). Switched off by the player's vibration setting.
 namespace Libraries::Devices {
 
 class Vibration {
 public:
+    static constexpr float RUMBLE_STRENGTH = 0.5f;
+
     static void Vibrate(long milliseconds);
+
+    // Off: requests are dropped (not counted either).
+    static void SetEnabled(bool enabled) { s_Enabled = enabled; }
+    static bool IsEnabled() { return s_Enabled; }
 
     // The milliseconds of the last request (0 before any) and the number of requests so far.
     static long LastRequestMilliseconds() { return s_LastRequestMilliseconds; }
@@ -13,6 +19,7 @@ public:
     static void ResetRequests();
 
 private:
+    static inline bool s_Enabled = true;
     static inline long s_LastRequestMilliseconds = 0;
     static inline int s_RequestCount = 0;
 };

@@ -1,5 +1,7 @@
 #include "Games/Scenes/MainGame/Objects/Block.h"
 
+#include "Games/Audios/AudioManager.h"
+
 #include "GameDefine.h"
 #include "Games/Scenes/MainGame/Cameras/CameraTargetGroupManager.h"
 #include "Games/Scenes/MainGame/Objects/IBlockCollecter.h"
@@ -88,6 +90,8 @@ int Block::PaymentingState() {
     GetTransform()->SetPosition(m_StartPosition + (m_TargetPosition - m_StartPosition) * t);
     if (t < 1.0f)
         return static_cast<int>(State::Paymenting);
+    if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
+        audio->PlaySE(Audios::SEParam::SEType::Payment);
     ReturnPool();
     return static_cast<int>(State::None);
 }

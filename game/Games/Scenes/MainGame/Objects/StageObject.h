@@ -35,6 +35,9 @@ public:
     Objects::ObjectData* ObjectData() const override { return m_ObjectData.get(); }
     // The state whose display was applied last.
     ObjectState CurrentState() const { return m_CurrentState; }
+    // The object's fields; null where it has none.
+    BlockPaymentField* PaymentField() const { return m_BlockPaymentField.Get(); }
+    BlockCreateField* CreateField() const { return m_BlockCreateField.Get(); }
     // The table row found by Init, or null.
     const DataTables::ObjectTable::Data* ObjectTableData() const {
         return m_ObjectTableData ? &*m_ObjectTableData : nullptr;

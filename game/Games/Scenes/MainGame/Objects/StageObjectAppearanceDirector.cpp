@@ -49,6 +49,8 @@ void StageObjectAppearanceDirector::PlayObjectStep() {
     PlayScalers();
     if (m_Root)
         m_Root->SetActive(true);
+    if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
+        audio->PlaySE(Audios::SEParam::SEType::Appearance);
     if (m_EffectRoot)
         if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
             audio->PlaySE(Audios::SEParam::SEType::AppearanceAndComplete);

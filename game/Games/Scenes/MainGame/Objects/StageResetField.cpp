@@ -1,5 +1,6 @@
 #include "Games/Scenes/MainGame/Objects/StageResetField.h"
 
+#include "Games/Audios/AudioManager.h"
 #include "Games/Fades/FadeManager.h"
 #include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/SceneManager.h"
@@ -72,6 +73,8 @@ int StageResetField::StayState() {
 int StageResetField::StageResetState() {
     Fades::FadeManager* fade = Fades::FadeManager::Instance();
     if (m_StateManager.IsChangedState()) {
+        if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
+            audio->PlaySE(Audios::SEParam::SEType::StageReset);
         if (fade)
             fade->StartFade(1.0f);
         else

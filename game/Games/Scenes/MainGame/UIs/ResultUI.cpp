@@ -1,5 +1,7 @@
 #include "Games/Scenes/MainGame/UIs/ResultUI.h"
 
+#include "Games/Audios/AudioManager.h"
+
 #include "Games/Buttons/ButtonController.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -81,6 +83,8 @@ int ResultUI::FadeInState() {
         for (const Engine::Ref<Engine::ParticleSystem>& particles : m_ClearParticles)
             if (Engine::ParticleSystem* system = particles.Get())
                 system->Play(true);
+        if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
+            audio->PlaySE(Audios::SEParam::SEType::Clear);
     }
     const float ratio = StepFade();
     if (Engine::UI::CanvasGroup* group = m_CanvasGroup.Get())

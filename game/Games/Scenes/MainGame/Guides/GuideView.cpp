@@ -1,0 +1,122 @@
+#include "Games/Scenes/MainGame/Guides/GuideView.h"
+
+#include "Games/Scenes/MainGame/MainGameStateManager.h"
+#include "Games/Scenes/MainGame/Objects/StageObject.h"
+#include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
+#include "Games/Scenes/MainGame/Players/BackBasket.h"
+#include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/World.h"
+#include "engine/ui/RectTransform.h"
+
+#include <cmath>
+
+namespace Games::Scenes::MainGame::Guides {
+
+ENGINE_REGISTER_COMPONENT(GuideView) {
+    fields.Add("m_Flow", &GuideView::m_Flow);
+    fields.Add("m_BackBasket", &GuideView::m_BackBasket);
+    fields.Add("m_StageObjectManager", &GuideView::m_StageObjectManager);
+    fields.Add("m_Marker", &GuideView::m_Marker);
+    fields.Add("m_EdgeArrow", &GuideView::m_EdgeArrow);
+}
+
+void GuideView::Refresh() {
+    using Objects::StageObject;
+    m_Target.reset();
+    const Objects::StageObjectManager* manager = m_StageObjectManager.Get();
+    const Players::BackBasket* basket = m_BackBasket.Get();
+    if (!manager || !basket)
+        return;
+    m_Places.clear();
+    for (const Engine::Ref<StageObject>& ref : manager->StageObjects()) {
+        const StageObject* object = ref.Get();
+        const Objects::ObjectData* data = object ? object->ObjectData() : nullptr;
+        if (!data)
+            continue;
+        GuideChooser::Place place;
+        place.objectId = object->ObjectId();
+        if (data->State() == StageObject::ObjectState::Completed && object->CreateField()) {
+            place.kind = GuideChooser::Kind::Production;
+            place.position = object->CreateField()->GetTransform()->Position();
+            place.lyingBlocks = data->CreatedBlockNum();
+            m_Places.push_back(place);
+        } else if (data->State() == StageObject::ObjectState::Opened && object->PaymentField()) {
+            place.kind = GuideChooser::Kind::Payment;
+            place.position = object->PaymentField()->GetTransform()->Position();
+            place.remaining = data->NeedBlockNum() - data->PaidBlockNum();
+            m_Places.push_back(place);
+        }
+    }
+    GuideChooser::Player player;
+    player.position = basket->GetTransform()->Position();
+    player.canCollect = basket->CanCollect();
+    player.carried = basket->HaveBlockNum();
+    player.carriedBlocks = basket->RealHaveBlockNum();
+    if (std::optional<std::size_t> chosen = GuideChooser::Choose(m_Places, player)) {
+        const GuideChooser::Place& place = m_Places[*chosen];
+        m_Target = Target{place.objectId, place.kind, place.position};
+    }
+}
+
+void GuideView::LateUpdate() {
+    Refresh();
+    const MainGameStateManager* flow = m_Flow.Get();
+    m_Hidden = !m_Target || (flow && !flow->IsPlaying()) || UIs::ScreenPlacement::PresentationHoldsCamera();
+    ShowMarker(!m_Hidden);
+    if (m_Hidden) {
+        ShowEdgeArrow(false);
+        return;
+    }
+    m_Time += Engine::Time::UnscaledDeltaTime();
+    if (Engine::SceneObject* marker = m_Marker.Get())
+        marker->GetTransform()->SetPosition(
+            m_Target->position +
+            Engine::Vector3(0.0f, MARKER_HEIGHT + MARKER_BOB * std::sin(m_Time * 4.0f), 0.0f));
+    PlaceEdgeArrow(*m_Target);
+}
+
+void GuideView::PlaceEdgeArrow(const Target& target) {
+    const std::optional<UIs::ScreenPlacement::Projection> seen =
+        UIs::ScreenPlacement::Project(target.position + Engine::Vector3(0.0f, 1.0f, 0.0f));
+    Engine::UI::RectTransform* arrow = m_EdgeArrow.Get();
+    if (!seen || !arrow) {
+        ShowEdgeArrow(false);
+        return;
+    }
+    const Engine::Vector2 screen = seen->screen;
+    const bool inside = seen->inFront && seen->pixel.x >= 0.0f && seen->pixel.y >= 0.0f &&
+                        seen->pixel.x <= screen.x && seen->pixel.y <= screen.y;
+    ShowEdgeArrow(!inside);
+    if (inside)
+        return;
+    const Engine::Vector2 centre = screen * 0.5f;
+    Engine::Vector2 direction = seen->pixel - centre;
+    if (!seen->inFront)
+        direction = -direction; // the projection of a point behind the eye is mirrored
+    if (glm::length(direction) < 1e-3f)
+        direction = Engine::Vector2(0.0f, -1.0f);
+    // Walk from the centre towards the target until the inset border is met.
+    const Engine::Vector2 half = glm::max(centre - Engine::Vector2(EDGE_INSET), Engine::Vector2(1.0f));
+    const float reach = std::min(half.x / std::max(std::fabs(direction.x), 1e-6f),
+                                 half.y / std::max(std::fabs(direction.y), 1e-6f));
+    UIs::ScreenPlacement::PlaceAt(*arrow, centre + direction * reach);
+    // The sprite points down; turn it to point along `direction`.
+    const float degrees = std::atan2(direction.y, direction.x) * 57.2957795f + 90.0f;
+    arrow->SetLocalEulerAngles(Engine::Vector3(0.0f, 0.0f, degrees));
+}
+
+void GuideView::ShowMarker(bool show) {
+    if (Engine::SceneObject* marker = m_Marker.Get(); marker && marker->ActiveSelf() != show)
+        marker->SetActive(show);
+}
+
+void GuideView::ShowEdgeArrow(bool show) {
+    m_EdgeArrowShown = show;
+    if (Engine::UI::RectTransform* arrow = m_EdgeArrow.Get())
+        if (Engine::SceneObject* object = arrow->GetSceneObject(); object->ActiveSelf() != show)
+            object->SetActive(show);
+}
+
+} // namespace Games::Scenes::MainGame::Guides

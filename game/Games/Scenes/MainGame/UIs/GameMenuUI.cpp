@@ -1,0 +1,108 @@
+#include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
+
+#include "Games/Fades/FadeManager.h"
+#include "Games/Saves/SaveDataManager.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/input/Input.h"
+#include "engine/platform/Application.h"
+
+namespace Games::Scenes::MainGame::UIs {
+
+ENGINE_REGISTER_COMPONENT(GameMenuUI) {
+    fields.Add("m_GearButton", &GameMenuUI::m_GearButton);
+    fields.Add("m_PausePanel", &GameMenuUI::m_PausePanel);
+    fields.Add("m_ResumeButton", &GameMenuUI::m_ResumeButton);
+    fields.Add("m_PauseSettingsButton", &GameMenuUI::m_PauseSettingsButton);
+    fields.Add("m_QuitButton", &GameMenuUI::m_QuitButton);
+    fields.Add("m_SettingsPanel", &GameMenuUI::m_SettingsPanel);
+    fields.Add("m_SettingsCloseButton", &GameMenuUI::m_SettingsCloseButton);
+}
+
+void GameMenuUI::Awake() {
+    if (Engine::SceneObject* panel = m_PausePanel.Get())
+        panel->SetActive(false);
+    if (Engine::SceneObject* panel = m_SettingsPanel.Get())
+        panel->SetActive(false);
+    Subscribe(true);
+}
+
+void GameMenuUI::Start() {
+    m_PanelAtStartPending = s_PanelAtStart != Panel::None;
+}
+
+std::optional<GameMenuUI::Panel> GameMenuUI::PanelNamed(const std::string& name) {
+    if (name == "pause")
+        return Panel::Pause;
+    if (name == "settings")
+        return Panel::Settings;
+    return std::nullopt;
+}
+
+void GameMenuUI::OnDestroy() {
+    Subscribe(false);
+    // Leaving the scene with a panel open must not leave the game's clock stopped.
+    if (IsPaused())
+        Engine::Time::SetTimeScale(m_TimeScaleBeforePause);
+}
+
+void GameMenuUI::Subscribe(bool add) {
+    auto wire = [add, this](const Engine::Ref<Buttons::ButtonController>& button,
+                            void (GameMenuUI::*method)()) {
+        if (Buttons::ButtonController* b = button.Get()) {
+            if (add)
+                b->OnPointerClickAction().Add(this, method);
+            else
+                b->OnPointerClickAction().Remove(this, method);
+        }
+    };
+    wire(m_GearButton, &GameMenuUI::OpenSettings);
+    wire(m_ResumeButton, &GameMenuUI::Close);
+    wire(m_PauseSettingsButton, &GameMenuUI::OpenSettings);
+    wire(m_QuitButton, &GameMenuUI::Quit);
+    wire(m_SettingsCloseButton, &GameMenuUI::Close);
+}
+
+void GameMenuUI::Update() {
+    if (m_PanelAtStartPending) {
+        // Once the fade-in has shown the stage: a stopped clock would hold the fade.
+        const Fades::FadeManager* fade = Fades::FadeManager::Instance();
+        if (!fade || !fade->IsFading()) {
+            m_PanelAtStartPending = false;
+            Open(s_PanelAtStart);
+        }
+    }
+    if (!Engine::Input::BackPressed())
+        return;
+    if (IsPaused())
+        Close();
+    else
+        OpenPause();
+}
+
+void GameMenuUI::Open(Panel panel) {
+    if (panel == m_OpenPanel)
+        return;
+    if (m_OpenPanel == Panel::None) {
+        m_TimeScaleBeforePause = Engine::Time::TimeScale() > 0.0f ? Engine::Time::TimeScale() : 1.0f;
+        Engine::Time::SetTimeScale(0.0f);
+    } else if (panel == Panel::None) {
+        Engine::Time::SetTimeScale(m_TimeScaleBeforePause);
+    }
+    m_OpenPanel = panel;
+    if (Engine::SceneObject* p = m_PausePanel.Get())
+        p->SetActive(panel == Panel::Pause);
+    if (Engine::SceneObject* p = m_SettingsPanel.Get())
+        p->SetActive(panel == Panel::Settings);
+}
+
+void GameMenuUI::Quit() {
+    if (Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance(); saves && saves->SaveData())
+        saves->SaveCurrentProgress();
+    if (Engine::Application* app = Engine::Application::Current())
+        app->RequestQuit();
+    else
+        Engine::Log::Warning("GameMenuUI: no application to quit; the progress is saved");
+}
+
+} // namespace Games::Scenes::MainGame::UIs

@@ -1,0 +1,61 @@
+#pragma once
+// The play screen's menus: a gear button that opens the settings panel, and a small pause panel
+// (resume, settings, quit) that the back key (Escape, a gamepad's Start) opens. While either
+// panel is open play stands still: the game's time scale is 0 and comes back when the last panel
+// closes. The back key closes an open panel. Quitting saves the progress first.
+#include "Games/Buttons/ButtonController.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+#include "engine/scene/TypeRegistry.h"
+
+#include <optional>
+#include <string>
+
+namespace Games::Scenes::MainGame::UIs {
+
+class GameMenuUI : public Engine::Behaviour {
+    ENGINE_COMPONENT(GameMenuUI)
+public:
+    enum class Panel : int { None = 0, Pause = 1, Settings = 2 };
+
+    Panel OpenPanel() const { return m_OpenPanel; }
+    bool IsPaused() const { return m_OpenPanel != Panel::None; }
+
+    void OpenPause() { Open(Panel::Pause); }
+    void OpenSettings() { Open(Panel::Settings); }
+    void Close() { Open(Panel::None); }
+    // Saves the progress, then asks the application to end.
+    void Quit();
+
+    // A panel every menu opens at its first frame (the command line's --open-panel, for looking
+    // at the panels); None by default.
+    static void SetPanelAtStart(Panel panel) { s_PanelAtStart = panel; }
+    // "pause" or "settings"; none for another name.
+    static std::optional<Panel> PanelNamed(const std::string& name);
+
+protected:
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+private:
+    void Open(Panel panel);
+    void Subscribe(bool add);
+
+    Engine::Ref<Buttons::ButtonController> m_GearButton;
+    Engine::Ref<Engine::SceneObject> m_PausePanel;
+    Engine::Ref<Buttons::ButtonController> m_ResumeButton;
+    Engine::Ref<Buttons::ButtonController> m_PauseSettingsButton;
+    Engine::Ref<Buttons::ButtonController> m_QuitButton;
+    Engine::Ref<Engine::SceneObject> m_SettingsPanel;
+    Engine::Ref<Buttons::ButtonController> m_SettingsCloseButton;
+
+    Panel m_OpenPanel = Panel::None;
+    float m_TimeScaleBeforePause = 1.0f;
+    bool m_PanelAtStartPending = false;
+    static inline Panel s_PanelAtStart = Panel::None;
+};
+
+} // namespace Games::Scenes::MainGame::UIs

@@ -1,0 +1,52 @@
+#include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
+
+#include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
+#include "engine/camera/Camera.h"
+#include "engine/camera/CameraBrain.h"
+#include "engine/camera/VirtualCamera.h"
+#include "engine/core/World.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransform.h"
+
+namespace Games::Scenes::MainGame::UIs {
+
+std::optional<ScreenPlacement::Projection> ScreenPlacement::Project(const Engine::Vector3& world) {
+    const Engine::Camera* camera = Engine::Camera::Main();
+    if (!camera)
+        return std::nullopt;
+    const Engine::Vector3 p = camera->WorldToScreenPoint(world);
+    Projection out;
+    out.pixel = Engine::Vector2(p.x, p.y);
+    out.inFront = p.z > 0.0f;
+    out.screen = camera->PixelSize();
+    return out;
+}
+
+bool ScreenPlacement::PresentationHoldsCamera() {
+    if (!Engine::World::HasCurrent())
+        return false;
+    const Engine::CameraBrain* brain = Engine::World::Current().FindObjectOfType<Engine::CameraBrain>();
+    if (!brain)
+        return false;
+    const Engine::VirtualCamera* live = brain->ActiveVirtualCamera();
+    return brain->IsBlending() ||
+           (live && live->Priority() >= Objects::StageObjectDirectorBase::CAMERA_PRIORITY_DIRECTING);
+}
+
+float ScreenPlacement::ScaleOf(const Engine::UI::RectTransform& element) {
+    const auto* canvas = element.GetComponentInParent<Engine::UI::Canvas>();
+    return canvas ? canvas->ScaleFactor() : 1.0f;
+}
+
+void ScreenPlacement::PlaceAt(Engine::UI::RectTransform& element, Engine::Vector2 pixel) {
+    Engine::Vector2 origin(0.0f);
+    if (const auto* parent = dynamic_cast<const Engine::UI::RectTransform*>(element.Parent())) {
+        const Engine::Rect r = parent->ScreenRect();
+        origin = Engine::Vector2(r.x, r.y);
+    }
+    element.SetAnchorMin(Engine::Vector2(0.0f));
+    element.SetAnchorMax(Engine::Vector2(0.0f));
+    element.SetAnchoredPosition((pixel - origin) / ScaleOf(element));
+}
+
+} // namespace Games::Scenes::MainGame::UIs

@@ -1,0 +1,35 @@
+#pragma once
+// Puts interface elements over points of the world: world to screen through the main camera,
+// and a screen point to the anchored position of an element inside its parent.
+#include "engine/math/Math.h"
+
+#include <optional>
+
+namespace Engine::UI {
+class RectTransform;
+}
+
+namespace Games::Scenes::MainGame::UIs {
+
+class ScreenPlacement {
+public:
+    struct Projection {
+        Engine::Vector2 pixel{0.0f};  // origin bottom-left
+        bool inFront = false;         // false: the point is behind the camera
+        Engine::Vector2 screen{0.0f}; // the camera's viewport in pixels
+    };
+    // Through Engine::Camera::Main(); none without a camera.
+    static std::optional<Projection> Project(const Engine::Vector3& world);
+
+    // Anchors the element at its parent's bottom-left corner and moves its pivot to `pixel`.
+    static void PlaceAt(Engine::UI::RectTransform& element, Engine::Vector2 pixel);
+
+    // A presentation has taken the view: the live virtual camera has a director's priority, or
+    // the camera is blending between two.
+    static bool PresentationHoldsCamera();
+
+    // The element's pixels per canvas unit (1 without a canvas).
+    static float ScaleOf(const Engine::UI::RectTransform& element);
+};
+
+} // namespace Games::Scenes::MainGame::UIs

@@ -1,0 +1,58 @@
+#pragma once
+// Owns the player's settings for the run: reads "<persistent data>/settings.json" once, applies
+// every change at once (mixer groups, vibration, graphics quality) and writes the file whole.
+// A file that is not a settings record is kept aside as "settings.json.broken" and the defaults
+// are used.
+#include "Games/Settings/GameSettings.h"
+#include "Libraries/Singletons/Singleton.h"
+#include "engine/core/Action.h"
+
+#include <functional>
+#include <string>
+
+namespace Games::Settings {
+
+class SettingsManager : public Libraries::Singletons::Singleton<SettingsManager> {
+public:
+    static constexpr const char* FILE_PATH = "/settings.json";
+    static constexpr const char* BROKEN_SUFFIX = ".broken";
+    // The mixer the game's sources play through, and the parameters of its two groups.
+    static constexpr const char* MIXER_PATH = "Params/GameAudioMixer";
+    static constexpr const char* SE_VOLUME = "SEVolume";
+    static constexpr const char* BGM_VOLUME = "BGMVolume";
+
+    static std::string SettingsFilePath();
+
+    // Reads the file (missing: defaults, not written until something changes) and applies it.
+    void Load();
+    bool IsLoaded() const { return m_IsLoaded; }
+    const GameSettings& Current() const { return m_Settings; }
+    // Stores, applies and saves; nothing happens when nothing changed.
+    void Set(const GameSettings& settings);
+    // Pushes the current settings to the mixer, the vibration and the renderer.
+    void Apply() const;
+    bool Save() const;
+
+    // Raised after every change, with the new settings.
+    Engine::Action<const GameSettings&>& OnChangedAction() { return m_OnChangedAction; }
+
+    // The renderer's quality tiers, when it has any: the program installs a handler that sets
+    // the tier; without one the settings panel hides the option and the value is only kept.
+    using GraphicsQualityHandler = std::function<void(GameSettings::GraphicsQuality)>;
+    static void SetGraphicsQualityHandler(GraphicsQualityHandler handler) { Handler() = std::move(handler); }
+    static bool HasGraphicsTiers() { return static_cast<bool>(Handler()); }
+
+private:
+    friend class Libraries::Singletons::Singleton<SettingsManager>;
+    SettingsManager() = default;
+    static GraphicsQualityHandler& Handler() {
+        static GraphicsQualityHandler handler;
+        return handler;
+    }
+
+    GameSettings m_Settings;
+    bool m_IsLoaded = false;
+    Engine::Action<const GameSettings&> m_OnChangedAction;
+};
+
+} // namespace Games::Settings

@@ -1,0 +1,154 @@
+// The play screen's helpers on the shipped stage, headless, as the program runs it: the pause
+// panel that the back key opens (play stands still until it closes), the guide named in the run
+// report, and the first-run hint.
+#include "Games/Apps/AppInitializer.h"
+#include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
+#include "Games/Scenes/MainGame/Players/PlayerMover.h"
+#include "Games/Scenes/MainGame/UIs/FirstRunHint.h"
+#include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
+#include "Games/Scenes/RunReport.h"
+#include "Games/Startups/Startup.h"
+#include "engine/audio/AudioClip.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+#include "engine/core/World.h"
+#include "engine/input/InputSystem.h"
+#include "engine/platform/AnalyticsSandbox.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/Template.h"
+
+#include <fstream>
+#include <functional>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Games::Scenes::MainGame::Players::PlayerMover;
+using Games::Scenes::MainGame::UIs::FirstRunHint;
+using Games::Scenes::MainGame::UIs::GameMenuUI;
+
+class PlayScreen : public ::testing::Test {
+protected:
+    PlayScreen() { Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning); }
+    ~PlayScreen() override {
+        m_App.reset();
+        Games::Apps::AppInitializer::ResetInstance();
+        Engine::Assets::ClearCache();
+        Engine::Template::ClearCache();
+        Engine::AudioClip::ClearCache();
+        Engine::Time::SetTimeScale(1.0f);
+    }
+
+    // Runs the program headless, calling `step` with the frame number after every frame.
+    nlohmann::json Run(long long frames, std::function<void(long long)> step) {
+        Engine::ApplicationOptions options;
+        options.headless = true;
+        options.frames = frames;
+        options.reportPath = (m_Sandbox.DataPath() / "report.json").string();
+        m_App = std::make_unique<Engine::Application>(options);
+        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
+        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        m_App->SetReportWriter(&Games::Scenes::RunReport::Write);
+        long long frame = 0;
+        m_App->SetFrameObserver([&] {
+            step(++frame);
+            return true;
+        });
+        EXPECT_EQ(m_App->Run(), 0);
+        std::ifstream in(options.reportPath);
+        return nlohmann::json::parse(in, nullptr, false);
+    }
+
+    TestSupport::AnalyticsSandbox m_Sandbox;
+    std::unique_ptr<Engine::Application> m_App;
+};
+
+} // namespace
+
+TEST_F(PlayScreen, BackKeyStopsPlayUntilThePanelCloses) {
+    constexpr long long OPEN = 120, HELD = 240, CLOSE = 360, END = 480;
+    Engine::Vector3 atOpen{0.0f}, atClose{0.0f}, atEnd{0.0f};
+    double clockAtOpen = 0.0, clockAtClose = 0.0;
+    GameMenuUI::Panel panelWhileHeld = GameMenuUI::Panel::None;
+    float scaleWhileHeld = -1.0f;
+    Run(END, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        PlayerMover* player = world.FindObjectOfType<PlayerMover>();
+        GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
+        if (!player || !menu)
+            return;
+        Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
+        if (frame == OPEN) {
+            input.PressBack();
+            // Drag for as long as the panel stays open and beyond: the same push throughout.
+            const Engine::Vector2 centre = input.Screen().Center();
+            input.Scripted()
+                .Down(centre)
+                .MoveTo(centre + Engine::Vector2(0.0f, 200.0f), 5)
+                .Hold(int(END - OPEN));
+        }
+        if (frame == OPEN + 1) {
+            atOpen = player->GetTransform()->Position();
+            clockAtOpen = Engine::Time::TimeSinceStart();
+        }
+        if (frame == HELD) {
+            panelWhileHeld = menu->OpenPanel();
+            scaleWhileHeld = Engine::Time::TimeScale();
+        }
+        if (frame == CLOSE) {
+            atClose = player->GetTransform()->Position();
+            clockAtClose = Engine::Time::TimeSinceStart();
+            input.PressBack();
+        }
+        if (frame == END)
+            atEnd = player->GetTransform()->Position();
+    });
+    EXPECT_EQ(panelWhileHeld, GameMenuUI::Panel::Pause);
+    EXPECT_EQ(scaleWhileHeld, 0.0f);
+    EXPECT_NEAR(clockAtClose, clockAtOpen, 1e-6) << "the game's clock stood still";
+    EXPECT_LT(glm::distance(atOpen, atClose), 1e-3f) << "the player did not move while paused";
+    EXPECT_GT(glm::distance(atClose, atEnd), 1.0f) << "the same drag moves the player once play resumes";
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(PlayScreen, ReportNamesWhereTheGuidePointsAndTheHintLastsUntilTheFirstStep) {
+    // A fresh save: the basket is empty and the first building's field is full of blocks.
+    bool hintAtStart = false, hintAfterWalking = true;
+    nlohmann::json report = Run(300, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        FirstRunHint* hint = world.FindObjectOfType<FirstRunHint>(true);
+        if (!hint)
+            return;
+        Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
+        if (frame == 60) {
+            hintAtStart = hint->IsShowing();
+            const Engine::Vector2 centre = input.Screen().Center();
+            input.Scripted().Drag(centre, centre + Engine::Vector2(200.0f, 0.0f), 60);
+        }
+        if (frame == 200)
+            hintAfterWalking = hint->IsShowing();
+    });
+    EXPECT_TRUE(hintAtStart);
+    EXPECT_FALSE(hintAfterWalking);
+    ASSERT_TRUE(report.is_object());
+    ASSERT_TRUE(report["guide"].is_object()) << report.dump();
+    EXPECT_EQ(report["guide"]["kind"], "production");
+    EXPECT_EQ(report["guide"]["id"], 1);
+}
+
+TEST(FirstRunHintTest, OnlyASaveWithNothingPaidAndNoClearIsFresh) {
+    using Games::Saves::SaveData;
+    SaveData empty;
+    EXPECT_TRUE(FirstRunHint::IsFreshSave(empty));
+    SaveData started;
+    started.AddNewObjectData(1, SaveData::ObjectData::State::Completed, 30);
+    started.AddNewObjectData(2, SaveData::ObjectData::State::Opened, 0);
+    EXPECT_TRUE(FirstRunHint::IsFreshSave(started)) << "entries at their defaults are still a fresh save";
+    SaveData paid = started;
+    paid.GetObjectData(2)->paid_block_num = 1;
+    EXPECT_FALSE(FirstRunHint::IsFreshSave(paid));
+    SaveData cleared;
+    cleared.SetClearCount(1);
+    EXPECT_FALSE(FirstRunHint::IsFreshSave(cleared));
+}

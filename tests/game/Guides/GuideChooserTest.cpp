@@ -1,0 +1,92 @@
+#include "Games/Scenes/MainGame/Guides/GuideChooser.h"
+
+#include <gtest/gtest.h>
+
+using Games::Scenes::MainGame::Guides::GuideChooser;
+using Kind = GuideChooser::Kind;
+
+namespace {
+
+GuideChooser::Place Production(int id, float x, float z, int lying) {
+    return {id, Kind::Production, Engine::Vector3(x, 0.0f, z), lying, 0};
+}
+
+GuideChooser::Place Payment(int id, float x, float z, int remaining) {
+    return {id, Kind::Payment, Engine::Vector3(x, 0.0f, z), 0, remaining};
+}
+
+GuideChooser::Player At(float x, float z, bool canCollect, int carried) {
+    GuideChooser::Player p;
+    p.position = Engine::Vector3(x, 5.0f, z); // height plays no part
+    p.canCollect = canCollect;
+    p.carried = carried;
+    p.carriedBlocks = carried; // price 1
+    return p;
+}
+
+struct Case {
+    const char* name;
+    std::vector<GuideChooser::Place> places;
+    GuideChooser::Player player;
+    int expectedId; // 0: none
+};
+
+} // namespace
+
+TEST(GuideChooserTest, ChoosesTheNextUsefulPlace) {
+    const std::vector<Case> cases = {
+        {"empty stage", {}, At(0, 0, true, 0), 0},
+        {"room: the nearest production field with blocks",
+         {Production(1, 10, 0, 5), Production(2, 3, 0, 5), Payment(3, 1, 0, 10)},
+         At(0, 0, true, 4),
+         2},
+        {"room: an empty production field is passed over",
+         {Production(1, 1, 0, 0), Production(2, 9, 0, 1)},
+         At(0, 0, true, 0),
+         2},
+        {"room, nothing to collect, blocks carried: pay",
+         {Production(1, 1, 0, 0), Payment(3, 9, 0, 10)},
+         At(0, 0, true, 2),
+         3},
+        {"room, nothing to collect, nothing carried: nothing",
+         {Production(1, 1, 0, 0), Payment(3, 9, 0, 10)},
+         At(0, 0, true, 0),
+         0},
+        {"full basket: pay even with blocks lying about",
+         {Production(1, 1, 0, 9), Payment(3, 9, 0, 10)},
+         At(0, 0, false, 30),
+         3},
+        {"full basket, no open field: nothing", {Production(1, 1, 0, 9)}, At(0, 0, false, 30), 0},
+        {"best afforded: the carried blocks finish the far field, not the near one",
+         {Payment(3, 2, 0, 100), Payment(4, 20, 0, 8)},
+         At(0, 0, false, 10),
+         4},
+        {"best afforded: the larger share wins when neither can be finished",
+         {Payment(3, 2, 0, 100), Payment(4, 20, 0, 40)},
+         At(0, 0, false, 10),
+         4},
+        {"tie (both finished): the nearer one",
+         {Payment(3, 12, 0, 5), Payment(4, 0, 6, 8)},
+         At(0, 0, false, 10),
+         4},
+        {"tie measured on the ground", {Payment(3, 0, 7, 5), Payment(4, 6, 0, 5)}, At(0, 0, false, 10), 4},
+        {"a paid-up field is not open", {Payment(3, 1, 0, 0), Payment(4, 9, 0, 3)}, At(0, 0, false, 10), 4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<std::size_t> chosen = GuideChooser::Choose(c.places, c.player);
+        if (c.expectedId == 0) {
+            EXPECT_FALSE(chosen.has_value());
+        } else {
+            ASSERT_TRUE(chosen.has_value());
+            EXPECT_EQ(c.places[*chosen].objectId, c.expectedId);
+        }
+    }
+}
+
+TEST(GuideChooserTest, AmountBelowOneBlockCountsAsNothingCarried) {
+    // Price 3: 2 units in the basket are no whole block, so nothing can be paid.
+    GuideChooser::Player player = At(0, 0, true, 2);
+    player.carriedBlocks = 0;
+    EXPECT_FALSE(GuideChooser::Choose({Payment(3, 1, 0, 9)}, player).has_value());
+}
