@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -32,6 +33,12 @@ public:
         return t;
     }
     static std::shared_ptr<Asset> LoadAny(const std::string& path);
+    // Reads a cached asset's file again into the same object, so every holder sees the new values.
+    // False, with the faults logged, when the file is broken or of another type: the asset keeps
+    // its values. False without a line when nothing loaded that path.
+    static bool Reload(const std::string& path);
+    // The paths of the loaded assets, as they were asked for.
+    static std::vector<std::string> LoadedPaths();
     // Forgets cached assets (tests, reloading edited data).
     static void ClearCache();
 

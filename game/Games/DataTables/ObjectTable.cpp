@@ -68,13 +68,17 @@ ObjectTable::Data* ObjectTable::GetData(int id) {
     return nullptr;
 }
 
-void ObjectTable::OnCompletedLoad(const std::string& jsonText) {
+bool ObjectTable::ReadTable(const std::string& jsonText, const std::string& file, std::vector<Data>& rows) {
     Engine::Json doc;
-    if (!Engine::ParseJson(jsonText, FilePath(), doc))
-        return;
-    Engine::LoadContext ctx(FilePath());
+    if (!Engine::ParseJson(jsonText, file, doc))
+        return false;
+    Engine::LoadContext ctx(file);
+    return ReadRows(doc, ctx, rows) && ctx.ErrorCount() == 0;
+}
+
+void ObjectTable::OnCompletedLoad(const std::string& jsonText) {
     std::vector<Data> rows;
-    if (!ReadRows(doc, ctx, rows) || ctx.ErrorCount() > 0) {
+    if (!ReadTable(jsonText, FilePath(), rows)) {
         Engine::Log::Error("{}: object table not loaded", FilePath());
         return;
     }

@@ -44,6 +44,11 @@ public:
     std::vector<Data>* Elements() { return m_Table.Elements ? &*m_Table.Elements : nullptr; }
     // The first row with this id; null while not loaded or when no row has it.
     Data* GetData(int id);
+    // Reads the rows of a table text; false, with the faults logged naming `file`, when it is not
+    // a good table.
+    static bool ReadTable(const std::string& jsonText, const std::string& file, std::vector<Data>& rows);
+    // Puts rows read elsewhere in place of the current ones (live reload).
+    void ReplaceRows(std::vector<Data> rows) { m_Table.Elements = std::move(rows); }
 
 protected:
     // Bad text (not JSON, or rows of the wrong shape) is reported and leaves the table not loaded.
