@@ -4,7 +4,7 @@ BUILD ?= build/release
 CMAKE_FLAGS ?=
 PLAY_ARGS ?=
 
-.PHONY: deps configure build play test debug asan format format-check bench clean
+.PHONY: deps configure build play test debug asan format format-check bench clean check
 
 deps:
 	scripts/install-deps
@@ -31,6 +31,10 @@ asan: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBLOCKTOWN_SANITIZE=ON $(CMAKE_FLAGS)
 	cmake --build build/asan -j $(JOBS)
 	scripts/run-tests build/asan
+
+# Loads and checks the shipped stage, then lets the bot clear it (see --check).
+check: build
+	$(BUILD)/app/blocktown --check --assets assets
 
 bench: build
 	$(BUILD)/bench/blocktown_bench

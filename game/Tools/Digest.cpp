@@ -63,8 +63,9 @@ std::string Digest::Stage() {
     hash.Add(state["objects"].dump());
     hash.Add(state["carried"].dump());
     if (Engine::World::HasCurrent())
-        if (auto* basket = Engine::World::Current()
-                               .FindObjectOfType<Games::Scenes::MainGame::Players::BackBasket>(true)) {
+        if (auto* basket =
+                Engine::World::Current().FindObjectOfType<Games::Scenes::MainGame::Players::BackBasket>(
+                    true)) {
             const Engine::Vector3 p = basket->GetTransform()->Position();
             for (float v : {p.x, p.y, p.z})
                 hash.AddU64(std::bit_cast<std::uint32_t>(v));

@@ -73,7 +73,8 @@ void LiveReload::PollNow() {
     LookAtFolder("Templates");
     if (!m_Announced && StageObjectManager::Instance()) {
         m_Announced = true;
-        Engine::Log::Info("watch: watching {} tuning assets, the object table, scenes and templates", assets.size());
+        Engine::Log::Info("watch: watching {} tuning assets, the object table, scenes and templates",
+                          assets.size());
     }
 }
 
@@ -133,8 +134,9 @@ bool LiveReload::ApplyTable() {
             if (const ObjectTable::Data* row = table->GetData(object->ObjectId()))
                 object->ApplyTableRow(*row);
             else
-                Engine::Log::Error("watch: {}: no row has the id {} of the stage object '{}'; it keeps its values",
-                                   file.string(), object->ObjectId(), object->GetSceneObject()->Name());
+                Engine::Log::Error(
+                    "watch: {}: no row has the id {} of the stage object '{}'; it keeps its values",
+                    file.string(), object->ObjectId(), object->GetSceneObject()->Name());
         }
     // States only rise: what the edit now allows opens or completes, in registration order.
     for (const Engine::Ref<StageObject>& ref : manager->StageObjects())

@@ -17,7 +17,8 @@ void SceneIndex::Load(const std::string& scenePath) {
         Walk(doc["objects"], "", "/objects");
 }
 
-void SceneIndex::Walk(const nlohmann::json& nodes, const std::string& namePrefix, const std::string& pointer) {
+void SceneIndex::Walk(const nlohmann::json& nodes, const std::string& namePrefix,
+                      const std::string& pointer) {
     if (!nodes.is_array())
         return;
     for (size_t i = 0; i < nodes.size(); ++i) {

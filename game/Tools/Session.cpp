@@ -57,8 +57,8 @@ void SessionReplayer::EndOfFrame() {
         return;
     if (m_FirstDrift < 0 && Digest::Stage() != m_Session->frames[static_cast<size_t>(m_Frame)].stage) {
         m_FirstDrift = m_Frame;
-        Engine::Log::Error("replay: the stage first differs from the recording at frame {} ({:.2f} s)", m_Frame,
-                           static_cast<double>(m_Frame) / m_Session->header.frameRate);
+        Engine::Log::Error("replay: the stage first differs from the recording at frame {} ({:.2f} s)",
+                           m_Frame, static_cast<double>(m_Frame) / m_Session->header.frameRate);
     }
     ++m_Frame;
 }
@@ -67,7 +67,8 @@ bool SessionReplayer::Finish(const nlohmann::json& report) {
     if (!m_Session)
         return false;
     if (!m_Session->report) {
-        Engine::Log::Warning("replay: the recording has no end line (it stopped early); no report to compare");
+        Engine::Log::Warning(
+            "replay: the recording has no end line (it stopped early); no report to compare");
         return m_FirstDrift < 0;
     }
     const nlohmann::json mine = SessionFile::Comparable(report);
@@ -79,7 +80,8 @@ bool SessionReplayer::Finish(const nlohmann::json& report) {
     for (auto it = theirs.begin(); it != theirs.end(); ++it)
         if (!mine.contains(it.key()) || mine[it.key()] != it.value())
             Engine::Log::Error("replay: report key {} is {}, the recording has {}", it.key(),
-                               mine.contains(it.key()) ? mine[it.key()].dump() : "missing", it.value().dump());
+                               mine.contains(it.key()) ? mine[it.key()].dump() : "missing",
+                               it.value().dump());
     if (m_FirstDrift < 0 && mine != theirs)
         Engine::Log::Error("replay: the report differs from the recording");
     return false;
@@ -112,8 +114,8 @@ bool Session::PrepareReplay(const std::string& path, Engine::ApplicationOptions&
     }
     const SessionFile::Header& h = session->header;
     if (h.version != SessionFile::PROGRAM_VERSION)
-        Engine::Log::Warning("replay: recorded by version {}, this is version {}; the replay may drift", h.version,
-                             SessionFile::PROGRAM_VERSION);
+        Engine::Log::Warning("replay: recorded by version {}, this is version {}; the replay may drift",
+                             h.version, SessionFile::PROGRAM_VERSION);
     options.seed = h.seed;
     options.width = h.width;
     options.height = h.height;
@@ -128,8 +130,8 @@ bool Session::PrepareReplay(const std::string& path, Engine::ApplicationOptions&
         std::filesystem::create_directories(dir, ec);
         options.dataDir = dir.string();
     }
-    const std::filesystem::path save =
-        std::filesystem::path(options.dataDir) / std::string(Games::Saves::SaveDataManager::FILE_PATH).substr(1);
+    const std::filesystem::path save = std::filesystem::path(options.dataDir) /
+                                       std::string(Games::Saves::SaveDataManager::FILE_PATH).substr(1);
     std::error_code ec;
     std::filesystem::remove(save, ec);
     if (h.save)
@@ -142,9 +144,10 @@ bool Session::PrepareReplay(const std::string& path, Engine::ApplicationOptions&
 void Session::CheckReplayAssets(const SessionFile& session) {
     const std::string assets = Digest::Assets();
     if (session.header.assets != assets)
-        Engine::Log::Warning("replay: the assets differ from the recorded run's (digest {} here, {} recorded); "
-                             "the replay may drift",
-                             assets, session.header.assets);
+        Engine::Log::Warning(
+            "replay: the assets differ from the recorded run's (digest {} here, {} recorded); "
+            "the replay may drift",
+            assets, session.header.assets);
 }
 
 } // namespace Tools

@@ -72,11 +72,13 @@ bool ReadHeader(const Json& j, SessionFile::Header& h, std::string& why) {
     if (!Int(j, "session", 0, 1'000'000, format, why))
         return false;
     if (format != SessionFile::FORMAT) {
-        why = fmt::format("session format {} is not the format {} this program reads", format, SessionFile::FORMAT);
+        why = fmt::format("session format {} is not the format {} this program reads", format,
+                          SessionFile::FORMAT);
         return false;
     }
     auto seed = j.find("seed");
-    if (seed == j.end() || !seed->is_number_integer() || (!seed->is_number_unsigned() && seed->get<long long>() < 0)) {
+    if (seed == j.end() || !seed->is_number_integer() ||
+        (!seed->is_number_unsigned() && seed->get<long long>() < 0)) {
         why = "\"seed\" must be a whole number of at least 0";
         return false;
     }
@@ -161,7 +163,8 @@ Json SessionFile::HeaderLine(const Header& h) {
     return j;
 }
 
-Json SessionFile::FrameLine(long long index, const std::vector<Engine::Touch>& touches, const std::string& stage) {
+Json SessionFile::FrameLine(long long index, const std::vector<Engine::Touch>& touches,
+                            const std::string& stage) {
     Json t = Json::array();
     for (const Engine::Touch& touch : touches)
         t.push_back({touch.fingerId, static_cast<int>(touch.phase), touch.position.x, touch.position.y,
@@ -193,7 +196,8 @@ bool SessionFile::Read(const std::string& path, SessionFile& out, std::string& e
     return Parse(text, path, out, error);
 }
 
-bool SessionFile::Parse(const std::string& text, const std::string& name, SessionFile& out, std::string& error) {
+bool SessionFile::Parse(const std::string& text, const std::string& name, SessionFile& out,
+                        std::string& error) {
     out = SessionFile{};
     size_t pos = 0;
     long long lineNo = 0;
@@ -234,7 +238,8 @@ bool SessionFile::Parse(const std::string& text, const std::string& name, Sessio
             if (!e->is_object() || !Int(*e, "frames", 0, MAX_FRAMES, frames, why))
                 return fail(why.empty() ? "\"end\" must be an object" : why);
             if (frames != static_cast<long long>(out.frames.size()))
-                return fail(fmt::format("the end line counts {} frames, the file holds {}", frames, out.frames.size()));
+                return fail(fmt::format("the end line counts {} frames, the file holds {}", frames,
+                                        out.frames.size()));
             auto report = e->find("report");
             if (report == e->end() || !report->is_object())
                 return fail("the end line has no report object");

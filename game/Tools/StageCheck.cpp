@@ -42,8 +42,8 @@ std::vector<std::string> JsonFiles(const std::string& folder) {
     std::error_code ec;
     if (!fs::is_directory(root / folder, ec))
         return out;
-    for (auto it = fs::recursive_directory_iterator(root / folder, ec); !ec && it != fs::recursive_directory_iterator();
-         it.increment(ec))
+    for (auto it = fs::recursive_directory_iterator(root / folder, ec);
+         !ec && it != fs::recursive_directory_iterator(); it.increment(ec))
         if (it->is_regular_file(ec) && it->path().extension() == ".json") {
             fs::path rel = fs::relative(it->path(), root, ec);
             rel.replace_extension();
@@ -89,9 +89,10 @@ struct Checker {
         for (size_t i = 0; i < rows->size(); ++i) {
             const int id = (*rows)[i].Id;
             if (++rowCount[id] == 2)
-                Fault(fmt::format("{}: /Elements/{}: row Id {} is not the first row with that id", TABLE_FILE, i, id));
-            const bool placed =
-                std::any_of(objects.begin(), objects.end(), [id](StageObject* o) { return o->ObjectId() == id; });
+                Fault(fmt::format("{}: /Elements/{}: row Id {} is not the first row with that id", TABLE_FILE,
+                                  i, id));
+            const bool placed = std::any_of(objects.begin(), objects.end(),
+                                            [id](StageObject* o) { return o->ObjectId() == id; });
             if (!placed)
                 Fault(fmt::format("{}: /Elements/{}: row Id {} has no stage object in {}", TABLE_FILE, i, id,
                                   index.File()));
@@ -99,8 +100,9 @@ struct Checker {
         for (StageObject* object : objects)
             if (!rowCount.count(object->ObjectId()))
                 Fault(fmt::format("{}: stage object '{}' has the id {}, which no row of {} has",
-                                  index.Where(*object->GetSceneObject()), SceneIndex::NamePath(*object->GetSceneObject()),
-                                  object->ObjectId(), TABLE_FILE));
+                                  index.Where(*object->GetSceneObject()),
+                                  SceneIndex::NamePath(*object->GetSceneObject()), object->ObjectId(),
+                                  TABLE_FILE));
     }
 
     template <typename T> void CheckReach(const Engine::Vector3& start, const char* what) {
@@ -108,10 +110,11 @@ struct Checker {
         for (T* c : Engine::World::Current().FindObjectsOfType<T>(true)) {
             const Engine::Vector3 p = c->GetTransform()->Position();
             if (!nav.Query().IsReachable(start, p))
-                Fault(fmt::format("{}: {} '{}' at ({:.1f}, {:.1f}) cannot be reached on the nav mesh from the "
-                                  "player's start ({:.1f}, {:.1f})",
-                                  index.Where(*c->GetSceneObject()), what, SceneIndex::NamePath(*c->GetSceneObject()),
-                                  p.x, p.z, start.x, start.z));
+                Fault(
+                    fmt::format("{}: {} '{}' at ({:.1f}, {:.1f}) cannot be reached on the nav mesh from the "
+                                "player's start ({:.1f}, {:.1f})",
+                                index.Where(*c->GetSceneObject()), what,
+                                SceneIndex::NamePath(*c->GetSceneObject()), p.x, p.z, start.x, start.z));
         }
     }
 
@@ -161,7 +164,8 @@ int StageCheck::Run(Engine::ApplicationOptions options, const std::vector<std::s
         }
         Engine::Vector3 start{0.0f};
         if (!view.IsPlaying()) {
-            checker.Fault(fmt::format("the main game did not come into play within {} frames", MAX_START_FRAMES));
+            checker.Fault(
+                fmt::format("the main game did not come into play within {} frames", MAX_START_FRAMES));
         } else {
             checker.CheckTable();
             if (view.HasPlayer())
@@ -171,7 +175,8 @@ int StageCheck::Run(Engine::ApplicationOptions options, const std::vector<std::s
         }
         const bool loadedClean = checker.faults.empty() && capture.Count(Engine::LogLevel::Error) == 0;
         if (!loadedClean) {
-            std::printf("check: the bot's play-through and the reach checks are left out, the stage has faults\n");
+            std::printf(
+                "check: the bot's play-through and the reach checks are left out, the stage has faults\n");
         } else {
             Bots::AutoPlayer bot;
             Bots::ClearWatcher clears;
@@ -183,16 +188,18 @@ int StageCheck::Run(Engine::ApplicationOptions options, const std::vector<std::s
                 bot.Step();
             }
             if (clears.FirstClearSeconds()) {
-                std::printf("check: the bot cleared the stage in %.1f s of game time\n", *clears.FirstClearSeconds());
+                std::printf("check: the bot cleared the stage in %.1f s of game time\n",
+                            *clears.FirstClearSeconds());
                 // Let the last presentations end, so the nav mesh holds every model.
                 const double until = Engine::Time::TimeSinceStart() + SETTLE_SECONDS;
                 while (Engine::Time::TimeSinceStart() < until)
                     app.RunFrame(1.0f / 60.0f);
                 checker.CheckReachability(start);
             } else
-                checker.Fault(fmt::format("the bot did not clear the stage within {:.0f} s of game time ({} of {} "
-                                          "objects completed)",
-                                          MAX_CLEAR_SECONDS, bot.View().CompletedObjects(), bot.View().TotalObjects()));
+                checker.Fault(
+                    fmt::format("the bot did not clear the stage within {:.0f} s of game time ({} of {} "
+                                "objects completed)",
+                                MAX_CLEAR_SECONDS, bot.View().CompletedObjects(), bot.View().TotalObjects()));
         }
     }
     std::error_code ec;

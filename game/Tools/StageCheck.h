@@ -3,8 +3,8 @@
 // them against each other (every stage object has a table row and every row an object), lets the
 // bot play the stage headless to its clear and prints the time it took, then checks on the cleared
 // stage's nav mesh that every payment and production field and every walker target can be reached
-// from the player's start. Every error line logged on the way is a fault too. Each fault is one line naming the file
-// and JSON path, or the ids; the exit code is 0 only without faults.
+// from the player's start. Every error line logged on the way is a fault too. Each fault is one line naming
+// the file and JSON path, or the ids; the exit code is 0 only without faults.
 #include "engine/platform/Application.h"
 
 #include <string>

@@ -2,8 +2,8 @@
 
 #include "Bots/StageView.h"
 #include "Games/Apps/AppInitializer.h"
-#include "Games/Scenes/MainGame/Backgrounds/Ground.h"
 #include "Games/DataTables/ObjectTable.h"
+#include "Games/Scenes/MainGame/Backgrounds/Ground.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
@@ -20,9 +20,9 @@
 #include "engine/render/Utf8.h"
 
 #include <algorithm>
-#include <fmt/format.h>
 #include <cmath>
 #include <filesystem>
+#include <fmt/format.h>
 #include <random>
 
 namespace Tools {
@@ -53,7 +53,8 @@ class Canvas {
 public:
     Canvas(float minX, float minZ, float maxX, float maxZ, int ppm)
         : m_MinX(minX), m_MaxZ(maxZ), m_Ppm(static_cast<float>(ppm)),
-          m_Image(static_cast<int>((maxX - minX) * ppm), static_cast<int>((maxZ - minZ) * ppm), 0xffffffffu) {}
+          m_Image(static_cast<int>((maxX - minX) * ppm), static_cast<int>((maxZ - minZ) * ppm), 0xffffffffu) {
+    }
 
     Engine::Image& Image() { return m_Image; }
     // World x/z to pixels: north (+z) up, east (+x) right.
@@ -78,8 +79,8 @@ public:
             top = std::min(top, p.y);
             bottom = std::max(bottom, p.y);
         }
-        for (int y = std::max(0, static_cast<int>(top)); y <= std::min(m_Image.Height() - 1, static_cast<int>(bottom));
-             ++y) {
+        for (int y = std::max(0, static_cast<int>(top));
+             y <= std::min(m_Image.Height() - 1, static_cast<int>(bottom)); ++y) {
             const float sy = static_cast<float>(y) + 0.5f;
             float lo = 1e9f, hi = -1e9f;
             for (size_t i = 0; i < pts.size(); ++i) {
@@ -90,7 +91,8 @@ public:
                     hi = std::max(hi, x);
                 }
             }
-            for (int x = static_cast<int>(std::floor(lo + 0.5f)); x < static_cast<int>(std::floor(hi + 0.5f)); ++x)
+            for (int x = static_cast<int>(std::floor(lo + 0.5f)); x < static_cast<int>(std::floor(hi + 0.5f));
+                 ++x)
                 Blend(x, y, c, alpha);
         }
     }
@@ -135,7 +137,8 @@ public:
     }
 
     // Text from its top-left corner, `size` pixels per em; returns its width.
-    float Text(Engine::Font& font, const std::string& text, Engine::Vector2 at, float size, Rgb c, bool draw = true) {
+    float Text(Engine::Font& font, const std::string& text, Engine::Vector2 at, float size, Rgb c,
+               bool draw = true) {
         const float scale = size / static_cast<float>(Engine::Font::BASE_SIZE);
         const float baseline = at.y + font.Ascent(size);
         float pen = at.x;
@@ -144,7 +147,8 @@ public:
             if (g && draw) {
                 const Engine::GlyphAtlas& atlas = font.Atlas();
                 const float left = pen + g->left * scale, top = baseline - g->top * scale;
-                const int w = static_cast<int>(g->width * scale) + 1, h = static_cast<int>(g->height * scale) + 1;
+                const int w = static_cast<int>(g->width * scale) + 1,
+                          h = static_cast<int>(g->height * scale) + 1;
                 for (int y = 0; y < h; ++y)
                     for (int x = 0; x < w; ++x) {
                         const int ax = g->x + std::min(g->width - 1, static_cast<int>(x / scale));
@@ -167,7 +171,10 @@ public:
         const float w = Text(font, text, {0, 0}, size, c, false);
         const float h = font.LineHeight(size);
         const Engine::Vector2 at(center.x - w * 0.5f, center.y - h * 0.5f);
-        FillPolygon({{at.x - 4, at.y - 2}, {at.x + w + 4, at.y - 2}, {at.x + w + 4, at.y + h + 2}, {at.x - 4, at.y + h + 2}},
+        FillPolygon({{at.x - 4, at.y - 2},
+                     {at.x + w + 4, at.y - 2},
+                     {at.x + w + 4, at.y + h + 2},
+                     {at.x - 4, at.y + h + 2}},
                     PAPER, 0.85f);
         Text(font, text, at, size, c);
     }
@@ -181,7 +188,8 @@ private:
 std::vector<Engine::Vector3> Footprint(const Engine::MeshRenderer& r, float& topY) {
     const Engine::Mesh* mesh = r.DrawnMesh();
     // The ground's mesh bounds are made huge so that it is never culled: it is a unit cube scaled.
-    const bool ground = r.GetSceneObject()->GetComponent<Games::Scenes::MainGame::Backgrounds::Ground>() != nullptr;
+    const bool ground =
+        r.GetSceneObject()->GetComponent<Games::Scenes::MainGame::Backgrounds::Ground>() != nullptr;
     Engine::Bounds b = mesh && !ground ? mesh->GetBounds() : Engine::Bounds{{0, 0, 0}, {0.5f, 0.5f, 0.5f}};
     const Engine::Matrix4& m = r.GetTransform()->LocalToWorldMatrix();
     std::vector<Engine::Vector3> out;
@@ -203,7 +211,8 @@ std::vector<Engine::Vector3> Footprint(const Engine::MeshRenderer& r, float& top
 int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::string>& scenePaths,
                   const std::vector<std::string>& sceneNames, const std::string& pngPath) {
     std::random_device rd;
-    const std::filesystem::path data = std::filesystem::temp_directory_path() / ("blocktown-map-" + std::to_string(rd()));
+    const std::filesystem::path data =
+        std::filesystem::temp_directory_path() / ("blocktown-map-" + std::to_string(rd()));
     options.dataDir = data.string();
     options.headless = true;
     options.firstScene = 0;
@@ -241,7 +250,8 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::str
                     continue;
                 // The map shows the ground; without one, whatever stands.
                 const bool ground =
-                    r->GetSceneObject()->GetComponent<Games::Scenes::MainGame::Backgrounds::Ground>() != nullptr;
+                    r->GetSceneObject()->GetComponent<Games::Scenes::MainGame::Backgrounds::Ground>() !=
+                    nullptr;
                 if (ground && !haveGround) {
                     haveGround = true;
                     minX = minZ = 1e9f;
@@ -276,7 +286,8 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::str
         minZ = std::floor(minZ);
         maxX = std::ceil(maxX);
         maxZ = std::ceil(maxZ);
-        const int ppm = std::max(2, std::min(PIXELS_PER_METRE, static_cast<int>(4000 / std::max(maxX - minX, maxZ - minZ))));
+        const int ppm = std::max(
+            2, std::min(PIXELS_PER_METRE, static_cast<int>(4000 / std::max(maxX - minX, maxZ - minZ))));
         Canvas canvas(minX, minZ, maxX, maxZ, ppm);
         for (const Shape& s : shapes) {
             std::vector<Engine::Vector2> pts;
@@ -288,32 +299,37 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::str
         font.LoadDefault(true);
         // The metre grid, stronger every 5 m, with coordinates along the top and left edges.
         for (int x = static_cast<int>(minX); x <= static_cast<int>(maxX); ++x)
-            canvas.Line(canvas.ToPixel(static_cast<float>(x), minZ), canvas.ToPixel(static_cast<float>(x), maxZ), INK,
-                        x % 5 == 0 ? 1.5f : 1.0f, x % 5 == 0 ? 0.45f : 0.12f);
+            canvas.Line(canvas.ToPixel(static_cast<float>(x), minZ),
+                        canvas.ToPixel(static_cast<float>(x), maxZ), INK, x % 5 == 0 ? 1.5f : 1.0f,
+                        x % 5 == 0 ? 0.45f : 0.12f);
         for (int z = static_cast<int>(minZ); z <= static_cast<int>(maxZ); ++z)
-            canvas.Line(canvas.ToPixel(minX, static_cast<float>(z)), canvas.ToPixel(maxX, static_cast<float>(z)), INK,
-                        z % 5 == 0 ? 1.5f : 1.0f, z % 5 == 0 ? 0.45f : 0.12f);
+            canvas.Line(canvas.ToPixel(minX, static_cast<float>(z)),
+                        canvas.ToPixel(maxX, static_cast<float>(z)), INK, z % 5 == 0 ? 1.5f : 1.0f,
+                        z % 5 == 0 ? 0.45f : 0.12f);
         for (int x = static_cast<int>(minX); x <= static_cast<int>(maxX); ++x)
             if (x % 5 == 0)
-                canvas.Text(font, fmt::format("x{}", x), canvas.ToPixel(static_cast<float>(x), maxZ) + Engine::Vector2(3, 2),
-                            14, INK);
+                canvas.Text(font, fmt::format("x{}", x),
+                            canvas.ToPixel(static_cast<float>(x), maxZ) + Engine::Vector2(3, 2), 14, INK);
         for (int z = static_cast<int>(minZ); z <= static_cast<int>(maxZ); ++z)
             if (z % 5 == 0)
-                canvas.Text(font, fmt::format("z{}", z), canvas.ToPixel(minX, static_cast<float>(z)) + Engine::Vector2(3, 2),
-                            14, INK);
+                canvas.Text(font, fmt::format("z{}", z),
+                            canvas.ToPixel(minX, static_cast<float>(z)) + Engine::Vector2(3, 2), 14, INK);
 
         using namespace Games::Scenes::MainGame;
         const float fieldHalf = 1.2f * static_cast<float>(ppm);
         for (auto* f : world.FindObjectsOfType<Objects::BlockPaymentField>(true)) {
             const Engine::Vector3 p = f->GetTransform()->Position();
             canvas.Rect(canvas.ToPixel(p.x, p.z), {fieldHalf, fieldHalf}, PAYMENT, 3.0f);
-            canvas.Text(font, "pay", canvas.ToPixel(p.x, p.z) + Engine::Vector2(-fieldHalf + 3, fieldHalf - 18), 14,
+            canvas.Text(font, "pay",
+                        canvas.ToPixel(p.x, p.z) + Engine::Vector2(-fieldHalf + 3, fieldHalf - 18), 14,
                         PAYMENT);
         }
         for (auto* f : world.FindObjectsOfType<Objects::BlockCreateField>(true)) {
             const Engine::Vector3 p = f->GetTransform()->Position();
             canvas.Rect(canvas.ToPixel(p.x, p.z), {fieldHalf * 1.3f, fieldHalf * 1.3f}, PRODUCTION, 3.0f);
-            canvas.Text(font, "make", canvas.ToPixel(p.x, p.z) + Engine::Vector2(-fieldHalf * 1.3f + 3, fieldHalf * 1.3f - 18),
+            canvas.Text(font, "make",
+                        canvas.ToPixel(p.x, p.z) +
+                            Engine::Vector2(-fieldHalf * 1.3f + 3, fieldHalf * 1.3f - 18),
                         14, PRODUCTION);
         }
         for (auto* t : world.FindObjectsOfType<NonPlayers::NonPlayerTargetPointer>(true)) {
@@ -337,21 +353,24 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::str
             if (const auto* row = o->ObjectTableData())
                 for (int id : row->CompletedIds)
                     if (const StageObject* from = where(id)) {
-                        const Engine::Vector3 a = from->GetTransform()->Position(), b = o->GetTransform()->Position();
+                        const Engine::Vector3 a = from->GetTransform()->Position(),
+                                              b = o->GetTransform()->Position();
                         canvas.Arrow(canvas.ToPixel(a.x, a.z), canvas.ToPixel(b.x, b.z), ARROW);
                     }
         for (const StageObject* o : objects) {
             const Engine::Vector3 p = o->GetTransform()->Position();
             const auto* row = o->ObjectTableData();
-            const std::string text = row ? fmt::format("#{} {} need {}", o->ObjectId(), o->GetSceneObject()->Name(),
-                                                       row->NeedBlockNum)
-                                         : fmt::format("#{} {} (no table row)", o->ObjectId(), o->GetSceneObject()->Name());
+            const std::string text =
+                row ? fmt::format("#{} {} need {}", o->ObjectId(), o->GetSceneObject()->Name(),
+                                  row->NeedBlockNum)
+                    : fmt::format("#{} {} (no table row)", o->ObjectId(), o->GetSceneObject()->Name());
             canvas.Label(font, text, canvas.ToPixel(p.x, p.z), 18, INK);
         }
         // Legend.
         const Engine::Vector2 at(12, static_cast<float>(canvas.Image().Height()) - 150);
-        canvas.FillPolygon({at, at + Engine::Vector2(330, 0), at + Engine::Vector2(330, 140), at + Engine::Vector2(0, 140)},
-                           PAPER, 0.9f);
+        canvas.FillPolygon(
+            {at, at + Engine::Vector2(330, 0), at + Engine::Vector2(330, 140), at + Engine::Vector2(0, 140)},
+            PAPER, 0.9f);
         const std::pair<Rgb, const char*> legend[] = {{CLOSED, "closed at the start"},
                                                       {OPENED, "open at the start"},
                                                       {COMPLETED, "completed at the start"},
@@ -360,7 +379,8 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::str
                                                       {ARROW, "prerequisite -> dependant"}};
         for (size_t i = 0; i < std::size(legend); ++i) {
             const Engine::Vector2 row = at + Engine::Vector2(10, 8 + 21 * static_cast<float>(i));
-            canvas.FillPolygon({row, row + Engine::Vector2(16, 0), row + Engine::Vector2(16, 16), row + Engine::Vector2(0, 16)},
+            canvas.FillPolygon({row, row + Engine::Vector2(16, 0), row + Engine::Vector2(16, 16),
+                                row + Engine::Vector2(0, 16)},
                                legend[i].first);
             canvas.Text(font, legend[i].second, row + Engine::Vector2(24, -1), 15, INK);
         }

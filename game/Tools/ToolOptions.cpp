@@ -89,7 +89,8 @@ bool ToolRun::Install(Engine::Application& app) {
         replayer.Start(m_Replay);
         auto held = std::make_shared<bool>(false);
         m_ReplayHeld = held;
-        app.SetExitObserver([&replayer, held](const nlohmann::json& report) { *held = replayer.Finish(report); });
+        app.SetExitObserver(
+            [&replayer, held](const nlohmann::json& report) { *held = replayer.Finish(report); });
     }
     if (m_Tools.watch) {
         auto watch = std::make_shared<LiveReload>();

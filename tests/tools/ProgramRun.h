@@ -73,8 +73,8 @@ private:
 };
 
 // Runs the program to its end.
-inline int Run(const std::vector<std::string>& args, const std::filesystem::path& log, std::string& output,
-               double seconds = 300) {
+inline int RunProgram(const std::vector<std::string>& args, const std::filesystem::path& log,
+                      std::string& output, double seconds = 300) {
     ProgramRun run(args, log);
     const int code = run.Wait(seconds);
     output = run.Output();

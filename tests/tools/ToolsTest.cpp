@@ -13,7 +13,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using ToolTests::ProgramRun;
-using ToolTests::Run;
+using ToolTests::RunProgram;
 
 std::string ReadFile(const fs::path& p) {
     std::ifstream in(p);
@@ -43,8 +43,9 @@ protected:
 
 TEST_F(Tools, CheckPassesOnTheShippedStageAndPrintsTheTimeToClear) {
     std::string out;
-    EXPECT_EQ(Run({"--check", "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log", out), 0) << out;
-    EXPECT_TRUE(std::regex_search(out, std::regex("check: the bot cleared the stage in [0-9]+\\.[0-9] s"))) << out;
+    EXPECT_EQ(RunProgram({"--check", "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log", out), 0) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("check: the bot cleared the stage in [0-9]+\\.[0-9] s")))
+        << out;
     EXPECT_NE(out.find("check: ok"), std::string::npos) << out;
 }
 
@@ -53,15 +54,19 @@ TEST_F(Tools, CheckOnABrokenCopyNamesEachFaultByFileAndPath) {
     // A row without an object, an object whose id has no row, an unknown field in a template and
     // a tuning value of the wrong type.
     Replace(assets / "Resources/DataTable/ObjectTable.json", "\"NeedBlockNum\": 140}",
-            "\"NeedBlockNum\": 140},\n    {\"Id\": 12, \"ProductionLimit\": 0, \"Production\": 0, \"CompletedIds\": [11], "
+            "\"NeedBlockNum\": 140},\n    {\"Id\": 12, \"ProductionLimit\": 0, \"Production\": 0, "
+            "\"CompletedIds\": [11], "
             "\"NeedBlockNum\": 10}");
-    Replace(assets / "Scenes/MainGame.json", "\"name\": \"ClockTower\", \"position\": [0, 0, 26.4], \"set\": "
-                                             "{\"StageObject\": {\"m_ObjectId\": 11}}",
-            "\"name\": \"ClockTower\", \"position\": [0, 0, 26.4], \"set\": {\"StageObject\": {\"m_ObjectId\": 13}}");
-    Replace(assets / "Templates/Stage/Objects/Cafe.json", "\"m_ObjectId\"", "\"m_ObjectIdd\": 1, \"m_ObjectId\"");
+    Replace(assets / "Scenes/MainGame.json",
+            "\"name\": \"ClockTower\", \"position\": [0, 0, 26.4], \"set\": "
+            "{\"StageObject\": {\"m_ObjectId\": 11}}",
+            "\"name\": \"ClockTower\", \"position\": [0, 0, 26.4], \"set\": {\"StageObject\": "
+            "{\"m_ObjectId\": 13}}");
+    Replace(assets / "Templates/Stage/Objects/Cafe.json", "\"m_ObjectId\"",
+            "\"m_ObjectIdd\": 1, \"m_ObjectId\"");
     Replace(assets / "Params/BlockParam.json", "\"m_Price\": ", "\"m_Price\": \"one\", \"m_Unused\": ");
     std::string out;
-    EXPECT_EQ(Run({"--check", "--assets", assets.string()}, m_Dir.Path() / "log", out), 1) << out;
+    EXPECT_EQ(RunProgram({"--check", "--assets", assets.string()}, m_Dir.Path() / "log", out), 1) << out;
     auto has = [&](const std::string& pattern) {
         EXPECT_TRUE(std::regex_search(out, std::regex(pattern))) << pattern << "\n" << out;
     };
@@ -78,7 +83,8 @@ TEST_F(Tools, CheckOnABrokenCopyNamesEachFaultByFileAndPath) {
 TEST_F(Tools, MapOfTheShippedStageShowsTheTown) {
     const fs::path png = m_Dir.Path() / "map.png";
     std::string out;
-    ASSERT_EQ(Run({"--map", png.string(), "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log", out), 0) << out;
+    ASSERT_EQ(RunProgram({"--map", png.string(), "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log", out), 0)
+        << out;
     Engine::Image image;
     ASSERT_TRUE(image.LoadPng(png.string()));
     EXPECT_GT(image.Width(), 800);
@@ -106,8 +112,9 @@ TEST_F(Tools, WatchedTableEditChangesTheRunningGame) {
     const fs::path table = assets / "Resources/DataTable/ObjectTable.json";
     const fs::path report = m_Dir.Path() / "report.json";
     // Nobody plays: without the edit the run would only end at its frame limit.
-    ProgramRun run({"--headless", "--watch", "--until-clear", "--frames", "100000000", "--assets", assets.string(),
-                    "--data-dir", (m_Dir.Path() / "data").string(), "--report", report.string()},
+    ProgramRun run({"--headless", "--watch", "--until-clear", "--frames", "100000000", "--assets",
+                    assets.string(), "--data-dir", (m_Dir.Path() / "data").string(), "--report",
+                    report.string()},
                    m_Dir.Path() / "log");
     ASSERT_TRUE(run.WaitForOutput("watch: watching", 60)) << run.Output();
     // A broken edit is reported and changes nothing.
@@ -130,14 +137,15 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
     const fs::path session = m_Dir.Path() / "session.jsonl";
     const fs::path first = m_Dir.Path() / "first.json", second = m_Dir.Path() / "second.json";
     std::string out;
-    ASSERT_EQ(Run({"--headless", "--autoplay", "--until-clear", "--record", session.string(), "--report",
-                   first.string(), "--data-dir", (m_Dir.Path() / "data").string(), "--assets", BLOCKTOWN_ASSETS},
-                  m_Dir.Path() / "log1", out),
+    ASSERT_EQ(RunProgram({"--headless", "--autoplay", "--until-clear", "--record", session.string(),
+                          "--report", first.string(), "--data-dir", (m_Dir.Path() / "data").string(),
+                          "--assets", BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log1", out),
               0)
         << out;
-    ASSERT_EQ(Run({"--headless", "--replay", session.string(), "--report", second.string(), "--assets",
-                   BLOCKTOWN_ASSETS},
-                  m_Dir.Path() / "log2", out),
+    ASSERT_EQ(RunProgram({"--headless", "--replay", session.string(), "--report", second.string(), "--assets",
+                          BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log2", out),
               0)
         << out;
     EXPECT_NE(out.find("the same report as the recording"), std::string::npos) << out;
@@ -154,20 +162,23 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
     std::string line, cut;
     for (int n = 0; std::getline(in, line); ++n) {
         if (n > 601 && line.rfind("{\"f\"", 0) == 0)
-            line = std::regex_replace(line, std::regex("\"t\":\\[.*\\],\"s\""), "\"t\":[],\"s\"");
+            line = std::regex_replace(line, std::regex("\"t\":\\[.*\\]\\}$"), "\"t\":[]}");
         cut += line + "\n";
     }
     const fs::path drifted = m_Dir.Path() / "drifted.jsonl";
     WriteFile(drifted, cut);
-    EXPECT_EQ(Run({"--headless", "--replay", drifted.string(), "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log3", out),
+    EXPECT_EQ(RunProgram({"--headless", "--replay", drifted.string(), "--assets", BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log3", out),
               1);
-    EXPECT_TRUE(std::regex_search(out, std::regex("the stage first differs from the recording at frame [0-9]+")))
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex("the stage first differs from the recording at frame [0-9]+")))
         << out;
 
     // Other assets: said before the replay starts.
     const fs::path assets = CopyAssets();
     Replace(assets / "Params/BlockParam.json", "\"type\"", "\"m_Price\": 2, \"type\"");
-    EXPECT_NE(Run({"--headless", "--replay", session.string(), "--frames", "10", "--assets", assets.string()},
+    EXPECT_NE(RunProgram(
+                  {"--headless", "--replay", session.string(), "--frames", "10", "--assets", assets.string()},
                   m_Dir.Path() / "log4", out),
               -1);
     EXPECT_NE(out.find("the assets differ from the recorded run's"), std::string::npos) << out;
