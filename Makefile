@@ -5,7 +5,7 @@ CMAKE_FLAGS ?=
 PLAY_ARGS ?=
 FUZZ_SECONDS ?= 60
 
-.PHONY: deps configure build play test debug asan fuzz format format-check bench clean
+.PHONY: deps configure build play test debug asan fuzz format format-check bench clean check
 
 deps:
 	scripts/install-deps
@@ -38,6 +38,9 @@ fuzz: deps
 	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLOCKTOWN_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build build/fuzz -j $(JOBS)
 	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
+# Loads and checks the shipped stage, then lets the bot clear it (see --check).
+check: build
+	$(BUILD)/app/blocktown --check --assets assets
 
 bench: build
 	$(BUILD)/bench/blocktown_bench

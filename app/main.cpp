@@ -4,6 +4,9 @@
 #include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Startups/Startup.h"
+#include "Tools/StageCheck.h"
+#include "Tools/StageMap.h"
+#include "Tools/ToolOptions.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolderLock.h"
@@ -63,6 +66,7 @@ int main(int argc, char** argv) {
     Engine::ApplicationOptions options;
     options.headless = false;
     Bots::AutoPlayRun::Options autoPlay;
+    Tools::ToolOptions tools;
 #ifdef NDEBUG
     bool debugMenu = false;
 #else
@@ -88,6 +92,7 @@ int main(int argc, char** argv) {
         };
         if (a == "--help" || a == "-h") {
             std::fputs(HELP, stdout);
+            std::fputs(Tools::ToolOptions::Help(), stdout);
             return 0;
         } else if (a == "--headless") {
             options.headless = true;
@@ -155,11 +160,19 @@ int main(int argc, char** argv) {
             debugMenu = true;
         } else if (a == "--quiet") {
             Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
+        } else if (const int taken = tools.Parse(args, i); taken != 0) {
+            if (taken < 0)
+                return 2;
         } else {
             std::fprintf(stderr, "blocktown: unknown option '%s' (see --help)\n", a.c_str());
             return 2;
         }
     }
+
+    if (tools.check)
+        return Tools::StageCheck::Run(options, SCENE_PATHS, SCENE_NAMES);
+    if (!tools.mapPath.empty())
+        return Tools::StageMap::Run(options, SCENE_PATHS, SCENE_NAMES, tools.mapPath);
 
     // One running game per data folder, held until the process ends; a second one writes nothing.
     Engine::DataFolderLock folderLock;
@@ -167,9 +180,13 @@ int main(int argc, char** argv) {
     if (!folderLock.Acquire(options.dataDir.empty() ? Engine::Paths::DefaultPersistentDataPath("blocktown")
                                                     : std::filesystem::path(options.dataDir),
                             lockError)) {
-        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
+        std::fprintf(stderr, "blocktown: %s
+", lockError.c_str());
         return 3;
     }
+    Tools::ToolRun toolRun;
+    if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
+        return 2;
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);
     Engine::Application app(options);
@@ -177,5 +194,7 @@ int main(int argc, char** argv) {
     app.SetStartupHook(&Games::Startups::Startup::Initialize);
     app.SetReportWriter(&Games::Scenes::RunReport::Write);
     Bots::AutoPlayRun::Install(app, autoPlay);
-    return app.Run();
+    if (!toolRun.Install(app))
+        return 1;
+    return toolRun.ExitCode(app.Run());
 }

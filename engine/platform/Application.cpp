@@ -181,6 +181,8 @@ int Application::RunWindowed() {
     window.SetEventCallback([&](const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
             window.ToggleFullscreen();
+        if (e.type == SDL_KEYDOWN && !e.key.repeat && m_KeyObserver)
+            m_KeyObserver(SDL_GetKeyName(e.key.keysym.sym));
         if (overlay.ProcessEvent(e))
             return;
         input.HandleEvent(e);
@@ -222,7 +224,7 @@ int Application::RunWindowed() {
             continue;
         }
         // Headless-like determinism is not needed here: a frame is as long as it really was.
-        RunFrame(std::min(real, 0.25f));
+        RunFrame(m_Options.fixedFrames ? 1.0f / 60.0f : std::min(real, 0.25f));
         if (m_FrameObserver && !m_FrameObserver())
             break;
         sceneRenderer.BuildFrame(frame, window.DrawableSize());
@@ -259,12 +261,14 @@ int Application::RunWindowed() {
 
 int Application::Finish(int code) {
     OnLeaveForegroundAction().Invoke();
+    if (m_ExitObserver)
+        m_ExitObserver(BuildReport());
     if (!m_Options.reportPath.empty() && !WriteReport(m_Options.reportPath))
         return 1;
     return code;
 }
 
-bool Application::WriteReport(const std::string& path) const {
+nlohmann::json Application::BuildReport() const {
     nlohmann::json report;
     report["frames"] = m_FramesRun;
     report["sim_seconds"] = Time::TimeSinceStart();
@@ -298,6 +302,11 @@ bool Application::WriteReport(const std::string& path) const {
     }
     if (m_ReportWriter)
         m_ReportWriter(report);
+    return report;
+}
+
+bool Application::WriteReport(const std::string& path) const {
+    const nlohmann::json report = BuildReport();
     std::ofstream out(path, std::ios::trunc);
     if (!out) {
         Log::Error("report {} could not be written", path);

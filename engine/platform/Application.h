@@ -30,6 +30,7 @@ struct ApplicationOptions {
     int height = 1280;
     std::string screenshotPath;
     std::optional<QualityTier> quality; // unset: chosen from the GL renderer
+    bool fixedFrames = false; // windowed: every frame is 1/60 s of game time (recorded sessions)
 };
 
 class Application {
@@ -55,6 +56,26 @@ public:
     void SetReportWriter(std::function<void(nlohmann::json&)> writer) { m_ReportWriter = std::move(writer); }
     // Called after every frame; returning false ends the run (bots, --until-clear).
     void SetFrameObserver(std::function<bool()> observer) { m_FrameObserver = std::move(observer); }
+    // Adds an observer after the ones already set; the run ends when any of them says so.
+    void AddFrameObserver(std::function<bool()> observer) {
+        if (!m_FrameObserver) {
+            m_FrameObserver = std::move(observer);
+            return;
+        }
+        m_FrameObserver = [first = std::move(m_FrameObserver), second = std::move(observer)] {
+            const bool a = first();
+            const bool b = second();
+            return a && b;
+        };
+    }
+    // Called with the key's name ("F5") when a key goes down in the window (tools' shortcuts).
+    void SetKeyObserver(std::function<void(const std::string&)> observer) {
+        m_KeyObserver = std::move(observer);
+    }
+    // Called once at the end of the run with the exit report (written or not), while the world lives.
+    void SetExitObserver(std::function<void(const nlohmann::json&)> observer) {
+        m_ExitObserver = std::move(observer);
+    }
 
     // Loads the first scene and runs the start-up hook (Run does this itself).
     bool Boot();
@@ -67,6 +88,8 @@ public:
     // Name of the running scene by build index ("MainGame").
     std::string RunningSceneName() const;
     bool WriteReport(const std::string& path) const;
+    // The exit report as it stands now.
+    nlohmann::json BuildReport() const;
 
 private:
     int RunHeadless();
@@ -79,6 +102,8 @@ private:
     std::function<void()> m_StartupHook;
     std::function<void(nlohmann::json&)> m_ReportWriter;
     std::function<bool()> m_FrameObserver;
+    std::function<void(const nlohmann::json&)> m_ExitObserver;
+    std::function<void(const std::string&)> m_KeyObserver;
     bool m_Booted = false;
     bool m_QuitRequested = false;
     long long m_FramesRun = 0;

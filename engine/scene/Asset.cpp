@@ -65,6 +65,49 @@ std::shared_ptr<Asset> Assets::FromText(const std::string& path, const std::stri
     return asset;
 }
 
+bool Assets::Reload(const std::string& path) {
+    auto it = Cache().find(path);
+    if (it == Cache().end())
+        return false;
+    std::filesystem::path file;
+    std::string text;
+    Json doc;
+    if (!AssetPaths::Resolve(path, file) || !AssetPaths::ReadText(file, text)) {
+        Log::Error("asset '{}' could not be read again; it keeps its values", path);
+        return false;
+    }
+    if (!ParseJson(text, file.string(), doc))
+        return false;
+    Asset& asset = *it->second;
+    const TypeInfo* info = TypeRegistry::Find(asset.TypeName());
+    LoadContext ctx(file.string());
+    if (!info || !doc.is_object() || !doc.contains("type") || doc["type"] != asset.TypeName()) {
+        LoadScope s(ctx, "type");
+        ctx.Error(std::string("expected an asset of type '") + asset.TypeName() +
+                  "'; the asset keeps its values");
+        return false;
+    }
+    // Read into a fresh object first, so a broken edit leaves the live one untouched.
+    std::unique_ptr<Asset> trial = info->createAsset();
+    ReadFields(info->fields, info->castAsset(trial.get()), doc, ctx, info->name.c_str(), {"type"});
+    ctx.RunDeferred();
+    if (ctx.ErrorCount() > 0) {
+        Log::Error("{}: {} faults; the asset keeps its values", file.string(), ctx.ErrorCount());
+        return false;
+    }
+    LoadContext live(file.string());
+    ReadFields(info->fields, info->castAsset(&asset), doc, live, info->name.c_str(), {"type"});
+    live.RunDeferred();
+    return true;
+}
+
+std::vector<std::string> Assets::LoadedPaths() {
+    std::vector<std::string> paths;
+    for (const auto& [path, asset] : Cache())
+        paths.push_back(path);
+    return paths;
+}
+
 void Assets::ClearCache() {
     Cache().clear();
 }

@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Engine {
 
@@ -35,6 +36,12 @@ public:
     // Reads an asset from its text, uncached; `file` names it in error lines.
     static std::shared_ptr<Asset> FromText(const std::string& path, const std::string& file,
                                            const std::string& text);
+    // Reads a cached asset's file again into the same object, so every holder sees the new values.
+    // False, with the faults logged, when the file is broken or of another type: the asset keeps
+    // its values. False without a line when nothing loaded that path.
+    static bool Reload(const std::string& path);
+    // The paths of the loaded assets, as they were asked for.
+    static std::vector<std::string> LoadedPaths();
     // Forgets cached assets (tests, reloading edited data).
     static void ClearCache();
 

@@ -185,16 +185,24 @@ ObjectTable::Data* ObjectTable::GetData(int id) {
     return nullptr;
 }
 
-void ObjectTable::OnCompletedLoad(const std::string& jsonText) {
+bool ObjectTable::ReadTable(const std::string& jsonText, const std::string& file, std::vector<Data>& rows) {
     Engine::Json doc;
-    Engine::LoadContext ctx(FilePath());
-    std::vector<Data> rows;
-    if (Engine::ParseJson(jsonText, FilePath(), doc))
-        rows = ReadRows(doc, ctx);
+    if (!Engine::ParseJson(jsonText, file, doc))
+        return false;
+    Engine::LoadContext ctx(file);
+    rows = ReadRows(doc, ctx);
     if (rows.empty())
-        Engine::Log::Error("{}: the object table has no rows; the stage has no objects", FilePath());
-    for (const std::string& problem : CheckPrerequisites(rows))
-        Engine::Log::Error("{}: {}", FilePath(), problem);
+        Engine::Log::Error("{}: the object table has no rows; the stage has no objects", file);
+    const std::vector<std::string> problems = CheckPrerequisites(rows);
+    for (const std::string& problem : problems)
+        Engine::Log::Error("{}: {}", file, problem);
+    return ctx.ErrorCount() == 0 && problems.empty() && !rows.empty();
+}
+
+void ObjectTable::OnCompletedLoad(const std::string& jsonText) {
+    // Faults are logged; the good rows load all the same, so that start-up never waits on them.
+    std::vector<Data> rows;
+    ReadTable(jsonText, FilePath(), rows);
     m_Table.Elements = std::move(rows);
     TableBase<ObjectTable>::OnCompletedLoad(jsonText);
 }

@@ -44,6 +44,11 @@ public:
     std::vector<Data>* Elements() { return m_Table.Elements ? &*m_Table.Elements : nullptr; }
     // The first row with this id; null while not loaded or when no row has it.
     Data* GetData(int id);
+    // Reads the rows of a table text, each fault logged naming `file`; false when anything was
+    // wrong (the good rows are still in `rows`).
+    static bool ReadTable(const std::string& jsonText, const std::string& file, std::vector<Data>& rows);
+    // Puts rows read elsewhere in place of the current ones (live reload).
+    void ReplaceRows(std::vector<Data> rows) { m_Table.Elements = std::move(rows); }
 
     // The rows of a table document. An unknown key is a warning; a row with a missing key, a value
     // of the wrong type or range, or an id used before is reported and dropped, and the rest load.

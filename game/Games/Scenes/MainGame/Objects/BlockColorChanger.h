@@ -19,6 +19,10 @@ public:
     void Decoloring();
 
     int SelectColorIndex() const { return m_SelectColorIndex; }
+    // The palette the index is read from (an object's own palette, set by its ObjectColorChanger).
+    void SetBlockColorParam(std::shared_ptr<BlockColorParam> palette) {
+        m_BlockColorParam = std::move(palette);
+    }
     // The renderer switched: the one set in the scene, else the one on this object.
     Engine::Renderer* GetRenderer();
 

@@ -312,6 +312,12 @@ void BlockCreateField::OnTriggerExit(Engine::Collider& other) {
         m_Scaler->Scale(Engine::Vector3(1.0f), m_BlockFieldParam->EnterScaleDuration());
 }
 
+void BlockCreateField::SetProduction(int production, int productionLimit) {
+    m_Production = production;
+    m_ProductionLimit = productionLimit;
+    OnValidate();
+}
+
 void BlockCreateField::OnValidate() {
     // Only a field that has its grid can lay it out again.
     if (!m_IsInited)

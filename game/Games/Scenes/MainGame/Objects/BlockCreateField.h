@@ -59,6 +59,8 @@ public:
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
     void OnValidate() override;
+    // An edited table row's rate and limit (live reload).
+    void SetProduction(int production, int productionLimit);
 
 protected:
     void Update() override;

@@ -141,6 +141,11 @@ void BlockPaymentField::OnTriggerExit(Engine::Collider& other) {
         m_Scaler->Scale(Engine::Vector3(1.0f), m_BlockFieldParam->EnterScaleDuration());
 }
 
+void BlockPaymentField::SetNeedBlockNum(int needBlockNum) {
+    m_NeedBlockNum = needBlockNum;
+    OnValidate();
+}
+
 void BlockPaymentField::OnValidate() {
     if (m_IsEnabled)
         UpdateText();

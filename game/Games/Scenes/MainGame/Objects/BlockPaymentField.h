@@ -43,6 +43,8 @@ public:
     void OnTriggerEnter(Engine::Collider& other) override;
     void OnTriggerExit(Engine::Collider& other) override;
     void OnValidate() override;
+    // An edited table row's need (live reload).
+    void SetNeedBlockNum(int needBlockNum);
 
 protected:
     void Update() override;

@@ -8,6 +8,7 @@ namespace Games::Scenes::MainGame::Objects {
 ENGINE_REGISTER_COMPONENT(ObjectColorChanger) {
     fields.Add("m_StageObject", &ObjectColorChanger::m_StageObject);
     fields.Add("m_BlockColorChangers", &ObjectColorChanger::m_BlockColorChangers);
+    fields.Add("m_BlockColorParam", &ObjectColorChanger::m_BlockColorParam);
 }
 
 void ObjectColorChanger::Coloring() {
@@ -30,6 +31,8 @@ void ObjectColorChanger::Coloring() {
     for (const Engine::Ref<BlockColorChanger>& piece : m_BlockColorChangers) {
         if (!piece)
             continue;
+        if (m_BlockColorParam)
+            piece->SetBlockColorParam(m_BlockColorParam);
         if (remaining > 0) {
             piece->Coloring(false);
             --remaining;

@@ -1,7 +1,8 @@
 #pragma once
 // Colours a stage object's pieces by its payment progress: in list order, up to half of the
 // pieces while the object is unfinished, every piece once it is complete; the rest show the base
-// material.
+// material. An object may bring a palette of its own (m_BlockColorParam): its pieces then read their
+// indices from it, so one entry recolours the whole object.
 #include "Games/Scenes/MainGame/Objects/BlockColorChanger.h"
 #include "Games/Scenes/MainGame/Objects/IObjectDataOwner.h"
 #include "engine/core/Component.h"
@@ -22,6 +23,7 @@ public:
 private:
     Engine::Ref<IObjectDataOwner> m_StageObject;
     std::vector<Engine::Ref<BlockColorChanger>> m_BlockColorChangers;
+    std::shared_ptr<BlockColorParam> m_BlockColorParam; // none: each piece keeps its own palette
     int m_ColoredCount = 0;
     bool m_ReportedNoStageObject = false;
 };

@@ -31,6 +31,12 @@ void ObjectData::SetState(ObjectState state) {
     m_OnChangedStateAction.Invoke(state);
 }
 
+void ObjectData::SetTableValues(std::vector<int> needCompletedObjectIds, int needBlockNum) {
+    m_NeedCompletedObjectIds = std::move(needCompletedObjectIds);
+    m_NeedBlockNum = needBlockNum;
+    m_PaidBlockNum = std::min(m_PaidBlockNum, std::max(0, m_NeedBlockNum));
+}
+
 void ObjectData::CheckState() {
     ObjectState next = m_State;
     switch (m_State) {

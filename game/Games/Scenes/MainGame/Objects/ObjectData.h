@@ -43,6 +43,8 @@ public:
     void AddPaidBlockNum(int paidBlockNum);
     void UpdateCreateBlockNum(int createBlockNum);
     bool ExistNeedCompletedObjectId(int objectId) const;
+    // An edited table row: new prerequisites and need, kept silently (CheckState applies them).
+    void SetTableValues(std::vector<int> needCompletedObjectIds, int needBlockNum);
 
 private:
     // Every prerequisite has a saved record in state Completed.

@@ -54,6 +54,17 @@ void StageObject::CheckState() {
         m_ObjectData->CheckState();
 }
 
+void StageObject::ApplyTableRow(const DataTables::ObjectTable::Data& row) {
+    m_ObjectTableData = row;
+    if (!m_ObjectData)
+        return;
+    m_ObjectData->SetTableValues(row.CompletedIds, row.NeedBlockNum);
+    if (BlockPaymentField* payment = m_BlockPaymentField.Get())
+        payment->SetNeedBlockNum(row.NeedBlockNum);
+    if (BlockCreateField* create = m_BlockCreateField.Get())
+        create->SetProduction(row.Production, row.ProductionLimit);
+}
+
 bool StageObject::ExistNeedCompletedObjectId(int objectId) const {
     return m_ObjectData && m_ObjectData->ExistNeedCompletedObjectId(objectId);
 }

@@ -56,6 +56,9 @@ public:
     void ApplyState(bool immediate);
     void CheckState();
     bool ExistNeedCompletedObjectId(int objectId) const;
+    // An edited row of the table (live reload): need, production and limits go to the progress
+    // record and the fields; the caller re-tests the states afterwards.
+    void ApplyTableRow(const DataTables::ObjectTable::Data& row);
 
     // Adds (removes) a callback for the end of the appearance presentation; nothing without a
     // director that presents an appearance in that slot.

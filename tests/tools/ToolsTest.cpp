@@ -1,0 +1,187 @@
+// The stage tools end to end, through the program as a designer or tester runs it: the asset
+// check on the shipped and on a broken copy of the assets, the map, live reload during a headless
+// run, and a recorded bot run replayed.
+#include "ProgramRun.h"
+#include "engine/render/Image.h"
+#include "support/TempAssets.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ToolTests::ProgramRun;
+using ToolTests::RunProgram;
+
+std::string ReadFile(const fs::path& p) {
+    std::ifstream in(p);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+void WriteFile(const fs::path& p, const std::string& text) {
+    std::ofstream(p, std::ios::trunc) << text;
+}
+void Replace(const fs::path& p, const std::string& from, const std::string& to) {
+    std::string s = ReadFile(p);
+    const size_t at = s.find(from);
+    ASSERT_NE(at, std::string::npos) << from;
+    s.replace(at, from.size(), to);
+    WriteFile(p, s);
+}
+
+class Tools : public ::testing::Test {
+protected:
+    // A copy of the shipped assets to change.
+    fs::path CopyAssets() {
+        const fs::path copy = m_Dir.Path() / "assets";
+        fs::copy(BLOCKTOWN_ASSETS, copy, fs::copy_options::recursive);
+        return copy;
+    }
+    TestSupport::TempDir m_Dir;
+};
+
+TEST_F(Tools, CheckPassesOnTheShippedStageAndPrintsTheTimeToClear) {
+    std::string out;
+    EXPECT_EQ(RunProgram({"--check", "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log", out), 0) << out;
+    EXPECT_TRUE(std::regex_search(out, std::regex("check: the bot cleared the stage in [0-9]+\\.[0-9] s")))
+        << out;
+    EXPECT_NE(out.find("check: ok"), std::string::npos) << out;
+}
+
+TEST_F(Tools, CheckOnABrokenCopyNamesEachFaultByFileAndPath) {
+    const fs::path assets = CopyAssets();
+    // A row without an object, an object whose id has no row, an unknown field in a template and
+    // a tuning value of the wrong type.
+    Replace(assets / "Resources/DataTable/ObjectTable.json", "\"NeedBlockNum\": 140}",
+            "\"NeedBlockNum\": 140},\n    {\"Id\": 12, \"ProductionLimit\": 0, \"Production\": 0, "
+            "\"CompletedIds\": [11], "
+            "\"NeedBlockNum\": 10}");
+    Replace(assets / "Scenes/MainGame.json",
+            "\"name\": \"ClockTower\", \"position\": [0, 0, 26.4], \"set\": "
+            "{\"StageObject\": {\"m_ObjectId\": 11}}",
+            "\"name\": \"ClockTower\", \"position\": [0, 0, 26.4], \"set\": {\"StageObject\": "
+            "{\"m_ObjectId\": 13}}");
+    Replace(assets / "Templates/Stage/Objects/Cafe.json", "\"m_ObjectId\"",
+            "\"m_ObjectIdd\": 1, \"m_ObjectId\"");
+    Replace(assets / "Params/BlockParam.json", "\"m_Price\": ", "\"m_Price\": \"one\", \"m_Unused\": ");
+    std::string out;
+    EXPECT_EQ(RunProgram({"--check", "--assets", assets.string()}, m_Dir.Path() / "log", out), 1) << out;
+    auto has = [&](const std::string& pattern) {
+        EXPECT_TRUE(std::regex_search(out, std::regex(pattern))) << pattern << "\n" << out;
+    };
+    has(R"(check: Resources/DataTable/ObjectTable\.json: /Elements/11: row Id 12 has no stage object)");
+    has(R"(check: Resources/DataTable/ObjectTable\.json: /Elements/10: row Id 11 has no stage object)");
+    has(R"(check: Scenes/MainGame\.json: /objects/[0-9]+/children/[0-9]+/children/[0-9]+: stage object )"
+        R"('Stage/Objects/ClockTower' has the id 13, which no row)");
+    has(R"(check: .*Templates/Stage/Objects/Cafe\.json: .*m_ObjectIdd)");
+    has(R"(check: .*Params/BlockParam\.json: /m_Price)");
+    has(R"(check: [0-9]+ faults)");
+    EXPECT_EQ(out.find("check: ok"), std::string::npos);
+}
+
+TEST_F(Tools, MapOfTheShippedStageShowsTheTown) {
+    const fs::path png = m_Dir.Path() / "map.png";
+    std::string out;
+    ASSERT_EQ(RunProgram({"--map", png.string(), "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log", out), 0)
+        << out;
+    Engine::Image image;
+    ASSERT_TRUE(image.LoadPng(png.string()));
+    EXPECT_GT(image.Width(), 800);
+    EXPECT_GT(image.Height(), 800);
+    // Footprints in the three state colours: the first building stands completed, the next ones
+    // are open or closed.
+    int completed = 0, opened = 0, closed = 0;
+    for (int y = 0; y < image.Height(); ++y)
+        for (int x = 0; x < image.Width(); ++x) {
+            const uint8_t* p = image.Pixel(x, y);
+            auto near = [p](int r, int g, int b) {
+                return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30;
+            };
+            completed += near(70, 170, 80);
+            opened += near(240, 150, 40);
+            closed += near(120, 130, 150);
+        }
+    EXPECT_GT(completed, 2000);
+    EXPECT_GT(opened, 2000);
+    EXPECT_GT(closed, 10000);
+}
+
+TEST_F(Tools, WatchedTableEditChangesTheRunningGame) {
+    const fs::path assets = CopyAssets();
+    const fs::path table = assets / "Resources/DataTable/ObjectTable.json";
+    const fs::path report = m_Dir.Path() / "report.json";
+    // Nobody plays: without the edit the run would only end at its frame limit.
+    ProgramRun run({"--headless", "--watch", "--until-clear", "--frames", "100000000", "--assets",
+                    assets.string(), "--data-dir", (m_Dir.Path() / "data").string(), "--report",
+                    report.string()},
+                   m_Dir.Path() / "log");
+    ASSERT_TRUE(run.WaitForOutput("watch: watching", 60)) << run.Output();
+    // A broken edit is reported and changes nothing.
+    WriteFile(table, "{\"Elements\": [{\"Id\": \"x\"}");
+    ASSERT_TRUE(run.WaitForOutput("ObjectTable.json not applied", 30)) << run.Output();
+    // Every object needs nothing and waits for nothing: the stage completes at once.
+    std::string rows;
+    for (int id = 1; id <= 11; ++id)
+        rows += std::string(id > 1 ? ",\n" : "") + "{\"Id\": " + std::to_string(id) +
+                ", \"ProductionLimit\": 5, \"Production\": 1, \"CompletedIds\": [], \"NeedBlockNum\": 0}";
+    WriteFile(table, "{\"Elements\": [" + rows + "]}");
+    ASSERT_EQ(run.Wait(120), 0) << run.Output();
+    const std::string out = run.Output();
+    EXPECT_NE(out.find("ObjectTable.json applied"), std::string::npos) << out;
+    nlohmann::json r = nlohmann::json::parse(ReadFile(report));
+    EXPECT_TRUE(r["stage_clear"].get<bool>()) << r.dump();
+}
+
+TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
+    const fs::path session = m_Dir.Path() / "session.jsonl";
+    const fs::path first = m_Dir.Path() / "first.json", second = m_Dir.Path() / "second.json";
+    std::string out;
+    ASSERT_EQ(RunProgram({"--headless", "--autoplay", "--until-clear", "--record", session.string(),
+                          "--report", first.string(), "--data-dir", (m_Dir.Path() / "data").string(),
+                          "--assets", BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log1", out),
+              0)
+        << out;
+    ASSERT_EQ(RunProgram({"--headless", "--replay", session.string(), "--report", second.string(), "--assets",
+                          BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log2", out),
+              0)
+        << out;
+    EXPECT_NE(out.find("the same report as the recording"), std::string::npos) << out;
+    nlohmann::json a = nlohmann::json::parse(ReadFile(first)), b = nlohmann::json::parse(ReadFile(second));
+    for (auto* r : {&a, &b}) {
+        r->erase("wall_seconds");
+        r->erase("save_file");
+    }
+    EXPECT_EQ(a, b);
+    EXPECT_TRUE(a["stage_clear"].get<bool>());
+
+    // Touches dropped from frame 600 on: the replay says where the stage first differs, and fails.
+    std::ifstream in(session);
+    std::string line, cut;
+    for (int n = 0; std::getline(in, line); ++n) {
+        if (n > 601 && line.rfind("{\"f\"", 0) == 0)
+            line = std::regex_replace(line, std::regex("\"t\":\\[.*\\]\\}$"), "\"t\":[]}");
+        cut += line + "\n";
+    }
+    const fs::path drifted = m_Dir.Path() / "drifted.jsonl";
+    WriteFile(drifted, cut);
+    EXPECT_EQ(RunProgram({"--headless", "--replay", drifted.string(), "--assets", BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log3", out),
+              1);
+    EXPECT_TRUE(
+        std::regex_search(out, std::regex("the stage first differs from the recording at frame [0-9]+")))
+        << out;
+
+    // Other assets: said before the replay starts.
+    const fs::path assets = CopyAssets();
+    Replace(assets / "Params/BlockParam.json", "\"type\"", "\"m_Price\": 2, \"type\"");
+    EXPECT_NE(RunProgram(
+                  {"--headless", "--replay", session.string(), "--frames", "10", "--assets", assets.string()},
+                  m_Dir.Path() / "log4", out),
+              -1);
+    EXPECT_NE(out.find("the assets differ from the recorded run's"), std::string::npos) << out;
+}
+
+} // namespace
