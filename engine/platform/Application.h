@@ -30,7 +30,7 @@ struct ApplicationOptions {
     int height = 1280;
     std::string screenshotPath;
     std::optional<QualityTier> quality; // unset: chosen from the GL renderer
-    bool fixedFrames = false; // windowed: every frame is 1/60 s of game time (recorded sessions)
+    bool fixedFrames = false;           // windowed: every frame is 1/60 s of game time (recorded sessions)
 };
 
 class Application {

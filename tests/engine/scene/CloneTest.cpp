@@ -1,7 +1,7 @@
+#include "engine/scene/Clone.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/scene/Clone.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/LayoutElement.h"
@@ -96,8 +96,8 @@ TEST_F(CloneTest, ACloneIsTheWholeObjectAsItIsNow) {
     EXPECT_EQ(linker->m_Steps, (std::vector<float>{1, 2}));
 
     // The children come along with their own flags and placement.
-    SceneObject* face = clone->GetTransform()->Find("Face") ? clone->GetTransform()->Find("Face")->GetSceneObject()
-                                                             : nullptr;
+    SceneObject* face =
+        clone->GetTransform()->Find("Face") ? clone->GetTransform()->Find("Face")->GetSceneObject() : nullptr;
     ASSERT_NE(face, nullptr);
     EXPECT_EQ(face->GetTransform()->LocalPosition(), Vector3(0, 0, 5));
     ASSERT_NE(face->GetComponent<Linker>(), nullptr);
@@ -114,7 +114,8 @@ TEST_F(CloneTest, ACloneIsTheWholeObjectAsItIsNow) {
     EXPECT_EQ(linker->m_Linkers[1].Get(), face->GetComponent<Linker>());
 
     // The original is untouched.
-    EXPECT_EQ(card->GetComponent<Linker>()->m_Inside.Get(), card->GetTransform()->Find("Face")->GetSceneObject());
+    EXPECT_EQ(card->GetComponent<Linker>()->m_Inside.Get(),
+              card->GetTransform()->Find("Face")->GetSceneObject());
 }
 
 TEST_F(CloneTest, AComponentThatCannotBeMadeAgainIsLeftOutAndNamed) {

@@ -44,7 +44,8 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
@@ -153,9 +154,8 @@ TEST(RealProgramSave, ASecondProgramOnTheSameDataFolderSaysSoAndWritesNothing) {
     const std::vector<std::string> before = listing();
 
     const fs::path log = data.Path() / ".." / (data.Path().filename().string() + "-second.log");
-    const pid_t second = Start({"--headless", "--frames", "600", "--scene", "MainGame", "--data-dir",
-                                data.Path().string()},
-                               log);
+    const pid_t second = Start(
+        {"--headless", "--frames", "600", "--scene", "MainGame", "--data-dir", data.Path().string()}, log);
     ASSERT_GT(second, 0);
     EXPECT_NE(Wait(second), 0);
     const std::string said = ReadText(log);
