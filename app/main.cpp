@@ -180,8 +180,7 @@ int main(int argc, char** argv) {
     if (!folderLock.Acquire(options.dataDir.empty() ? Engine::Paths::DefaultPersistentDataPath("blocktown")
                                                     : std::filesystem::path(options.dataDir),
                             lockError)) {
-        std::fprintf(stderr, "blocktown: %s
-", lockError.c_str());
+        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
         return 3;
     }
     Tools::ToolRun toolRun;
