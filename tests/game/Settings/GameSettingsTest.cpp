@@ -140,7 +140,10 @@ TEST_F(SettingsManagerTest, ChangesAreSavedAndReadBackInTheNextRun) {
     SettingsManager::Instance().Set(Changed()); // no change: no event, no write
     EXPECT_EQ(changes, 1);
     EXPECT_EQ(ReadText(FilePath()), Changed().ToJson());
-    EXPECT_FALSE(fs::exists(Libraries::Files::AtomicFile::TemporaryPath(FilePath())));
+    const std::string prefix = Libraries::Files::AtomicFile::TemporaryPrefix(FilePath());
+    for (const fs::directory_entry& entry : fs::directory_iterator(fs::path(FilePath()).parent_path()))
+        EXPECT_NE(entry.path().filename().string().rfind(prefix, 0), 0u)
+            << "a temporary stayed: " << entry.path();
 
     SettingsManager::ResetInstance();
     SettingsManager::Instance().Load();
