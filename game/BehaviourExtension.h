@@ -1,6 +1,6 @@
 #pragma once
-// Shortcuts on behaviours: switching their per-frame callbacks, delayed calls, waits and
-// asynchronous loads run as tasks of the behaviour (dropped when it is destroyed).
+// Shortcuts on behaviours: switching their per-frame callbacks, delayed calls and asynchronous loads
+// run as tasks of the behaviour (dropped when it is destroyed), and waits for its own tasks.
 #include "engine/core/Behaviour.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/Resources.h"
@@ -23,10 +23,12 @@ public:
         component.StartTask(CallLater([target, method] { (target->*method)(); }, delay));
     }
 
-    // Tasks on the component that wait `second` seconds of scaled or of real time, then end;
-    // the component's RunningTaskCount() counts them while they wait.
-    static void WaitForSeconds(Engine::Behaviour& component, float second);
-    static void WaitForSecondsRealtime(Engine::Behaviour& component, float second);
+    // Waits of `second` seconds of scaled or of real time for a task of the component:
+    //   co_await BehaviourExtension::WaitForSeconds(*this, 0.5f);
+    static Engine::WaitSeconds WaitForSeconds(const Engine::Behaviour&, float second) { return {second}; }
+    static Engine::WaitRealSeconds WaitForSecondsRealtime(const Engine::Behaviour&, float second) {
+        return {second};
+    }
 
     // Starts an asynchronous load of the resource at filePath (relative to Resources/), checks once
     // per frame whether it is done, then calls `completed` with the asset as a T, or with null when
@@ -39,7 +41,6 @@ public:
 
 private:
     static Engine::Task CallLater(std::function<void()> call, float delay);
-    static Engine::Task Wait(float second, bool realtime);
     static bool ResourceExists(const std::string& filePath);
 
     template <typename T>

@@ -6,9 +6,5 @@ std::string PathExtension::GetPathWithOutExtension(std::string_view path) {
     if (dot == std::string_view::npos || (slash != std::string_view::npos && dot < slash) ||
         dot + 1 == path.size())
         return std::string(path);
-    const std::string extension(path.substr(dot));
-    std::string out(path);
-    for (size_t at = out.find(extension); at != std::string::npos; at = out.find(extension, at))
-        out.erase(at, extension.size());
-    return out;
+    return std::string(path.substr(0, dot));
 }

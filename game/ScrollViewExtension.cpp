@@ -47,12 +47,11 @@ void ScrollViewExtension::ScrollItemVisible(Engine::UI::ScrollRect& view,
         else
             return;
     } else {
-        // The item's left side is taken as w * (1 - px) and its right side as w * px, the other
-        // way round from the vertical test; for a centred pivot the two agree.
-        if (i.x - w * (1.0f - pivot.x) - offsetLeft < -c.x)
-            c.x = w * (1.0f - pivot.x) - i.x + offsetLeft;
-        else if (i.x + w * pivot.x - v.width + offsetRight > -c.x)
-            c.x = v.width - i.x - w * pivot.x - offsetRight;
+        // The item reaches w * px to the left of its pivot and w * (1 - px) to the right.
+        if (i.x - w * pivot.x - offsetLeft < -c.x)
+            c.x = w * pivot.x - i.x + offsetLeft;
+        else if (i.x + w * (1.0f - pivot.x) - v.width + offsetRight > -c.x)
+            c.x = v.width - i.x - w * (1.0f - pivot.x) - offsetRight;
         else
             return;
     }

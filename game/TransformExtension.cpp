@@ -279,7 +279,7 @@ void TransformExtension::Visit(const Engine::UI::RectTransform& rect, Vector2 po
 
 Engine::Rect TransformExtension::GetFullRect(const Engine::UI::RectTransform& rect, bool checkIgnoreLayout) {
     Extents e;
-    Visit(rect, Vector2(0.0f), Vector2(rect.LocalScale()), checkIgnoreLayout, e);
+    Visit(rect, Vector2(0.0f), Vector2(1.0f), checkIgnoreLayout, e);
     return {e.left, e.bottom, e.right - e.left, e.top - e.bottom};
 }
 

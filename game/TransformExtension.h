@@ -81,7 +81,8 @@ public:
     // How far a UI hierarchy reaches around the root's pivot: x = left, y = bottom, width =
     // right - left, height = top - bottom, each extent at least 0. Children whose own active
     // flag is off are left out with their branches, and with checkIgnoreLayout so are those whose
-    // layout element ignores layout; children that are not UI rectangles are passed over.
+    // layout element ignores layout; children that are not UI rectangles are passed over. Each
+    // rectangle's local scale applies to its branch, the root's included, once.
     static Engine::Rect GetFullRect(const Engine::UI::RectTransform& rect, bool checkIgnoreLayout);
     // The same over the root's qualifying children, each taken at the root's pivot.
     static Engine::Rect GetChildFullRect(const Engine::UI::RectTransform& rect, bool checkIgnoreLayout);

@@ -55,6 +55,46 @@ bool StartsWith(std::string_view s, std::string_view prefix) {
     return s.substr(0, prefix.size()) == prefix;
 }
 
+// The colour names the text helpers write, with the colours they stand for.
+bool NamedColor(std::string_view name, Color& out) {
+    struct Named {
+        std::string_view name;
+        Color color;
+    };
+    static const Named NAMES[] = {
+        {"red", {1.0f, 0.0f, 0.0f, 1.0f}},
+        {"green", {0.0f, 128.0f / 255.0f, 0.0f, 1.0f}},
+        {"blue", {0.0f, 0.0f, 1.0f, 1.0f}},
+        {"yellow", {1.0f, 1.0f, 0.0f, 1.0f}},
+        {"orange", {1.0f, 165.0f / 255.0f, 0.0f, 1.0f}},
+        {"magenta", {1.0f, 0.0f, 1.0f, 1.0f}},
+        {"cyan", {0.0f, 1.0f, 1.0f, 1.0f}},
+        {"lime", {0.0f, 1.0f, 0.0f, 1.0f}},
+    };
+    for (const Named& named : NAMES)
+        if (named.name == name) {
+            out = named.color;
+            return true;
+        }
+    return false;
+}
+
+// "a href=..." with a blank or a no-break space between; gives what follows "href".
+bool LinkOpening(std::string_view tag, std::string_view& rest) {
+    static constexpr std::string_view SEPARATORS[] = {" ", "\u00A0"};
+    if (!StartsWith(tag, "a"))
+        return false;
+    for (std::string_view separator : SEPARATORS)
+        if (StartsWith(tag.substr(1), separator)) {
+            rest = Trim(tag.substr(1 + separator.size()));
+            if (!StartsWith(rest, "href"))
+                return false;
+            rest = Trim(rest.substr(4));
+            return true;
+        }
+    return false;
+}
+
 } // namespace
 
 void TextLayout::Clear() {
@@ -62,6 +102,9 @@ void TextLayout::Clear() {
     m_Glyphs.clear();
     m_Sprites.clear();
     m_Lines.clear();
+    m_Links.clear();
+    m_LinkRects.clear();
+    m_OpenLink = -1;
     m_Size = {0.0f, 0.0f};
     m_ContentWidth = 0.0f;
     ++m_Version;
@@ -73,6 +116,43 @@ void TextLayout::Build(Font& font, std::string_view text, const TextSettings& se
     m_Settings.size = std::max(settings.size, 1.0f);
     Tokenize(font, text);
     BreakLines(font);
+    PlaceLinks();
+}
+
+int TextLayout::LinkAt(Vector2 point) const {
+    for (const LayoutLinkRect& span : m_LinkRects)
+        if (span.rect.Contains(point))
+            return span.link;
+    return -1;
+}
+
+void TextLayout::PlaceLinks() {
+    if (m_Links.empty())
+        return;
+    for (const LayoutLine& line : m_Lines) {
+        const int lineIndex = static_cast<int>(&line - m_Lines.data());
+        const size_t firstRect = m_LinkRects.size();
+        for (int g = line.firstGlyph; g < line.firstGlyph + line.glyphCount; ++g) {
+            const LayoutGlyph& glyph = m_Glyphs[static_cast<size_t>(g)];
+            if (glyph.link < 0 || IsSpace(glyph.codePoint))
+                continue;
+            const float left = glyph.origin.x, right = glyph.origin.x + glyph.advance;
+            LayoutLinkRect* span = nullptr;
+            for (size_t r = firstRect; r < m_LinkRects.size(); ++r)
+                if (m_LinkRects[r].link == glyph.link)
+                    span = &m_LinkRects[r];
+            if (span == nullptr) {
+                m_LinkRects.push_back(
+                    {glyph.link,
+                     lineIndex,
+                     {left, line.baseline - line.descent, 0.0f, line.ascent + line.descent}});
+                span = &m_LinkRects.back();
+            }
+            const float end = std::max(span->rect.x + span->rect.width, right);
+            span->rect.x = std::min(span->rect.x, left);
+            span->rect.width = end - span->rect.x;
+        }
+    }
 }
 
 void TextLayout::Tokenize(Font& font, std::string_view text) {
@@ -100,7 +180,7 @@ bool TextLayout::ParseTag(std::string_view tag, int byteOffset, Font& font) {
     if (StartsWith(tag, "color=")) {
         std::string value(Unquote(tag.substr(6)));
         Color color;
-        if (!Color::FromHex(value.c_str(), color))
+        if (!Color::FromHex(value.c_str(), color) && !NamedColor(value, color))
             return false;
         m_ColorStack.push_back(color);
         return true;
@@ -129,6 +209,17 @@ bool TextLayout::ParseTag(std::string_view tag, int byteOffset, Font& font) {
             m_SizeStack.pop_back();
         return true;
     }
+    if (std::string_view rest; LinkOpening(tag, rest)) {
+        if (rest.empty() || rest.front() != '=')
+            return false;
+        m_Links.push_back({std::string(Unquote(rest.substr(1)))});
+        m_OpenLink = static_cast<int>(m_Links.size()) - 1;
+        return true;
+    }
+    if (tag == "/a") {
+        m_OpenLink = -1;
+        return true;
+    }
     if (StartsWith(tag, "sprite")) {
         std::string_view rest = Trim(tag.substr(6));
         if (StartsWith(rest, "name"))
@@ -154,6 +245,7 @@ void TextLayout::AddItem(Font& font, char32_t codePoint, int sprite, int byteOff
     item.byteOffset = byteOffset;
     item.size = m_SizeStack.back();
     item.color = m_ColorStack.back();
+    item.link = m_OpenLink;
     if (sprite >= 0)
         item.advance = font.LineHeight(item.size);
     else if (codePoint == '\t')
@@ -283,6 +375,7 @@ void TextLayout::EmitLine(Font& font, size_t first, size_t end, size_t contentEn
         glyph.advance = item.advance;
         glyph.size = item.size;
         glyph.color = item.color;
+        glyph.link = item.link;
         if (item.sprite >= 0) {
             float side = item.advance;
             m_Sprites[static_cast<size_t>(item.sprite)].rect = {

@@ -1,6 +1,8 @@
 #pragma once
 // Lays UTF-8 text out into positioned glyphs: lines, wrapping to a width, alignment, and rich-text
-// tags <color=#RRGGBB>..</color>, <size=N>..</size> and <sprite name="X">. Needs only FreeType.
+// tags <color=#RRGGBB>..</color> (or a colour name: red, green, blue, yellow, orange, magenta, cyan,
+// lime), <size=N>..</size>, <sprite name="X"> and links <a href="X">..</a>. A link is drawn as its
+// text; its rectangles tell where it is for hit tests. Needs only FreeType.
 //
 // Coordinates are pixels with +Y up; the origin is the top-left corner of the text block, so the
 // first baseline sits at -ascent and later lines go further down (more negative).
@@ -37,12 +39,25 @@ struct LayoutGlyph {
     float advance = 0.0f;
     float size = 0.0f; // pixels per em
     Color color;
+    int link = -1; // index into TextLayout::Links() when the glyph is part of a link's text
 };
 
 struct LayoutSprite {
     std::string name;
     uint32_t nameHash = 0; // HashName(name)
     Rect rect;             // where the sprite is drawn: a square as tall as the line
+};
+
+struct LayoutLink {
+    std::string href;
+};
+
+// The part of a link's text on one line: from its first to its last drawn character (spaces at
+// either end left out), from the line's descent to its ascent.
+struct LayoutLinkRect {
+    int link = 0;
+    int line = 0;
+    Rect rect;
 };
 
 struct LayoutLine {
@@ -66,6 +81,11 @@ public:
     const std::vector<LayoutGlyph>& Glyphs() const { return m_Glyphs; }
     const std::vector<LayoutSprite>& Sprites() const { return m_Sprites; }
     const std::vector<LayoutLine>& Lines() const { return m_Lines; }
+    const std::vector<LayoutLink>& Links() const { return m_Links; }
+    // In line order, a link's rectangles in the order of its lines.
+    const std::vector<LayoutLinkRect>& LinkRects() const { return m_LinkRects; }
+    // The link whose rectangle holds the point (block coordinates), or -1.
+    int LinkAt(Vector2 point) const;
     const TextSettings& Settings() const { return m_Settings; }
     // The block: the wrap width (or the widest line when not wrapping) by the height from the top
     // to the bottom of the last line. Lines are aligned inside this width.
@@ -83,6 +103,7 @@ private:
         float x = 0.0f; // pen position within its paragraph, before wrapping
         float advance = 0.0f;
         Color color;
+        int link = -1;
         bool breakBefore = false; // a line may start at this item
     };
     void Tokenize(Font& font, std::string_view text);
@@ -90,6 +111,7 @@ private:
     void AddItem(Font& font, char32_t codePoint, int sprite, int byteOffset);
     void BreakLines(Font& font);
     void EmitLine(Font& font, size_t first, size_t end, size_t contentEnd, int byteOffset);
+    void PlaceLinks();
 
     TextSettings m_Settings;
     std::vector<Item> m_Items;
@@ -98,6 +120,9 @@ private:
     std::vector<LayoutGlyph> m_Glyphs;
     std::vector<LayoutSprite> m_Sprites;
     std::vector<LayoutLine> m_Lines;
+    std::vector<LayoutLink> m_Links;
+    std::vector<LayoutLinkRect> m_LinkRects;
+    int m_OpenLink = -1;
     Vector2 m_Size{0.0f, 0.0f};
     uint64_t m_Version = 0;
     float m_ContentWidth = 0.0f;

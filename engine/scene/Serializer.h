@@ -14,16 +14,67 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace Engine {
 
 template <typename T> class FieldList;
 
+// While a live object tree is cloned: which copy stands for which original object, so that a
+// reference into the tree is pointed at the copy.
+class CloneMap {
+public:
+    void Add(const Object* original, Object* copy) { m_Copies[original] = copy; }
+    Object* Find(const Object* original) const {
+        auto it = m_Copies.find(original);
+        return it == m_Copies.end() ? nullptr : it->second;
+    }
+
+private:
+    std::unordered_map<const Object*, Object*> m_Copies;
+};
+
 struct FieldInfo {
     std::string name;
     // target points at the object whose field list this is.
     std::function<void(void* target, const Json& value, LoadContext& ctx)> read;
+    // Copies the field's value from source (an object of the same type) into target.
+    std::function<void(void* target, const void* source, const CloneMap& map)> copy;
+};
+
+// Copying a field's value into a clone: a reference to an object of the cloned tree follows to its
+// copy; anything else is assigned.
+template <typename M> struct FieldCopier {
+    static void Copy(const M& from, M& to, const CloneMap&) {
+        if constexpr (std::is_copy_assignable_v<M>)
+            to = from;
+    }
+};
+template <typename T> struct FieldCopier<Ref<T>> {
+    static void Copy(const Ref<T>& from, Ref<T>& to, const CloneMap& map) {
+        T* target = from.Get();
+        const Object* object = nullptr;
+        if constexpr (std::is_base_of_v<Object, T>)
+            object = target;
+        else
+            object = dynamic_cast<const Object*>(target);
+        Object* copy = object ? map.Find(object) : nullptr;
+        to = copy ? Ref<T>(dynamic_cast<T*>(copy)) : from;
+    }
+};
+template <typename T> struct FieldCopier<std::vector<T>> {
+    static void Copy(const std::vector<T>& from, std::vector<T>& to, const CloneMap& map) {
+        to.resize(from.size());
+        for (size_t i = 0; i < from.size(); ++i)
+            FieldCopier<T>::Copy(from[i], to[i], map);
+    }
+};
+template <typename T, size_t N> struct FieldCopier<std::array<T, N>> {
+    static void Copy(const std::array<T, N>& from, std::array<T, N>& to, const CloneMap& map) {
+        for (size_t i = 0; i < N; ++i)
+            FieldCopier<T>::Copy(from[i], to[i], map);
+    }
 };
 
 template <typename T, typename = void> struct HasRegisterFields : std::false_type {};
@@ -50,9 +101,14 @@ template <typename T> bool ReadValue(const Json& j, T& out, LoadContext& ctx) {
 template <typename T> class FieldList {
 public:
     template <typename M> void Add(const char* name, M T::*member) {
-        m_Fields.push_back({name, [member](void* target, const Json& value, LoadContext& ctx) {
+        m_Fields.push_back({name,
+                            [member](void* target, const Json& value, LoadContext& ctx) {
                                 // Straight into the member: references resolve into it later.
                                 ReadValue(value, static_cast<T*>(target)->*member, ctx);
+                            },
+                            [member](void* target, const void* source, const CloneMap& map) {
+                                FieldCopier<M>::Copy(static_cast<const T*>(source)->*member,
+                                                     static_cast<T*>(target)->*member, map);
                             }});
     }
     // Takes in the fields that a base class registers.
@@ -61,10 +117,17 @@ public:
         B::RegisterFields(base);
         for (FieldInfo& f : base.Fields()) {
             auto inner = std::move(f.read);
-            m_Fields.push_back({f.name, [inner](void* target, const Json& value, LoadContext& ctx) {
-                                    inner(static_cast<void*>(static_cast<B*>(static_cast<T*>(target))), value,
-                                          ctx);
-                                }});
+            auto innerCopy = std::move(f.copy);
+            m_Fields.push_back(
+                {f.name,
+                 [inner](void* target, const Json& value, LoadContext& ctx) {
+                     inner(static_cast<void*>(static_cast<B*>(static_cast<T*>(target))), value, ctx);
+                 },
+                 [innerCopy](void* target, const void* source, const CloneMap& map) {
+                     innerCopy(static_cast<void*>(static_cast<B*>(static_cast<T*>(target))),
+                               static_cast<const void*>(static_cast<const B*>(static_cast<const T*>(source))),
+                               map);
+                 }});
         }
     }
     std::vector<FieldInfo>& Fields() { return m_Fields; }

@@ -1,5 +1,5 @@
 #pragma once
-// A label in an interface tree. Rich text (<color>, <size>, <sprite name="X">) is read by the
+// A label in an interface tree. Rich text (<color>, <size>, <sprite name="X">, <a href="X">) is read by the
 // renderer's text layout; this class only holds what to show and how. Version() changes whenever
 // something that needs a new layout changes, so the layout is rebuilt only then.
 #include "engine/ui/Graphic.h"

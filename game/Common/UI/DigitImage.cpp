@@ -27,23 +27,4 @@ void DigitImage::SetNumber(int number) {
         image->SetSprite(m_Sprites[static_cast<size_t>(number)]);
 }
 
-DigitImage* DigitImage::CopyTo(Engine::SceneObject& target) const {
-    // The image first, so that the copy finds it even when it wakes at once.
-    Engine::UI::Image* image = nullptr;
-    if (const Engine::UI::Image* from = m_Image.Get()) {
-        image = target.AddComponent<Engine::UI::Image>();
-        image->SetColor(from->GetColor());
-        image->SetRaycastTarget(from->RaycastTarget());
-        image->SetSprite(from->Sprite());
-        image->SetType(from->GetType());
-        image->SetFillMethod(from->GetFillMethod());
-        image->SetFillAmount(from->FillAmount());
-    }
-    auto* digit = target.AddComponent<DigitImage>();
-    digit->m_Sprites = m_Sprites;
-    if (image)
-        digit->m_Image = image;
-    return digit;
-}
-
 } // namespace Common::UI

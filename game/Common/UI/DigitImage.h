@@ -14,9 +14,6 @@ class DigitImage : public Engine::Component, public IDigitImage {
     ENGINE_COMPONENT(DigitImage)
 public:
     void SetNumber(int number) override;
-    // Adds a copy of this digit, with a copy of its image, to another object (cloning a display's
-    // digits).
-    DigitImage* CopyTo(Engine::SceneObject& target) const;
 
 protected:
     // Without an authored image, the image on the digit's own object draws it.

@@ -28,26 +28,4 @@ void DigitSpriteRenderer::SetNumber(int number) {
         renderer->SetSprite(m_Sprites[static_cast<size_t>(number)]);
 }
 
-DigitSpriteRenderer* DigitSpriteRenderer::CopyTo(Engine::SceneObject& target) const {
-    // The renderer first, so that the copy finds it even when it wakes at once.
-    Engine::SpriteRenderer* renderer = nullptr;
-    if (const Engine::SpriteRenderer* from = m_SpriteRenderer.Get()) {
-        renderer = target.AddComponent<Engine::SpriteRenderer>();
-        renderer->SetSharedMaterial(from->SharedMaterial());
-        renderer->SetSprite(from->Sprite());
-        renderer->SetColor(from->GetColor());
-        renderer->SetSize(from->Size());
-        // The fill method and billboarding have no setters; they are written as the loader does.
-        Engine::LoadContext ctx("copy of digit '" + GetSceneObject()->Name() + "'");
-        const Engine::Json fields = {{"m_FillMethod", static_cast<int>(from->GetFillMethod())},
-                                     {"m_Billboard", from->Billboard()}};
-        Engine::TypeRegistry::ReadComponentFields(*renderer, fields, ctx);
-    }
-    auto* digit = target.AddComponent<DigitSpriteRenderer>();
-    digit->m_Sprites = m_Sprites;
-    if (renderer)
-        digit->m_SpriteRenderer = renderer;
-    return digit;
-}
-
 } // namespace Common::UI

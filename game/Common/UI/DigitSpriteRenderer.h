@@ -14,9 +14,6 @@ class DigitSpriteRenderer : public Engine::Component, public IDigitImage {
     ENGINE_COMPONENT(DigitSpriteRenderer)
 public:
     void SetNumber(int number) override;
-    // Adds a copy of this digit, with a copy of its sprite renderer, to another object (cloning a
-    // display's digits).
-    DigitSpriteRenderer* CopyTo(Engine::SceneObject& target) const;
 
 protected:
     // Without an authored renderer, the sprite renderer on the digit's own object draws it.

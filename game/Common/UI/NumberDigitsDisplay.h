@@ -2,13 +2,13 @@
 // A number shown with one digit object per digit, the most significant first. The digits are
 // children of one parent whose layout places them in sibling order; the first one is authored in
 // the scene and cloned when a number needs more. Clones are kept and only deactivated. The image
-// and the sprite-renderer displays differ only in TDigit, a digit component with SetNumber(int) and
-// CopyTo(SceneObject&).
+// and the sprite-renderer displays differ only in TDigit, a digit component with SetNumber(int).
 #include "engine/core/Component.h"
 #include "engine/core/Log.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
+#include "engine/scene/Clone.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/RectTransform.h"
 
@@ -45,8 +45,7 @@ protected:
 private:
     // Clones the authored digit until count digits exist; false without an authored digit.
     bool EnsureDigitObjects(int count);
-    // A copy of the authored digit's object under the same parent: name, layer, tag, placement, the
-    // drawing component and the digit. Other components and children of that object are not copied.
+    // A clone of the authored digit's whole object, as it is now, under the same parent.
     TDigit* CloneBase(const TDigit& base) const;
     // Deactivates the digits from position count on, the last first.
     void DeactivateFrom(int count);
@@ -141,40 +140,11 @@ template <typename TDigit> bool NumberDigitsDisplay<TDigit>::EnsureDigitObjects(
 
 template <typename TDigit> TDigit* NumberDigitsDisplay<TDigit>::CloneBase(const TDigit& base) const {
     const Engine::SceneObject& from = *base.GetSceneObject();
-    const Engine::Transform& fromTransform = *from.GetTransform();
-    const auto* fromRect = dynamic_cast<const Engine::UI::RectTransform*>(&fromTransform);
-    std::unique_ptr<Engine::Transform> transform;
-    if (fromRect)
-        transform = std::make_unique<Engine::UI::RectTransform>();
-    else
-        transform = std::make_unique<Engine::Transform>();
-
-    // One batch: the copy wakes once it is whole.
-    Engine::World& world = Engine::World::Current();
-    world.BeginActivationBatch();
-    Engine::SceneObject* clone =
-        Engine::SceneObject::Create(from.Name() + "(Clone)", std::move(transform), fromTransform.Parent());
-    clone->SetLayer(from.Layer());
-    clone->SetTag(from.Tag());
-    clone->SetActive(from.ActiveSelf());
-    Engine::Transform& to = *clone->GetTransform();
-    to.SetLocalRotation(fromTransform.LocalRotation());
-    to.SetLocalScale(fromTransform.LocalScale());
-    if (fromRect) {
-        auto& toRect = static_cast<Engine::UI::RectTransform&>(to);
-        toRect.SetAnchorMin(fromRect->AnchorMin());
-        toRect.SetAnchorMax(fromRect->AnchorMax());
-        toRect.SetPivot(fromRect->Pivot());
-        toRect.SetSizeDelta(fromRect->SizeDelta());
-        toRect.SetAnchoredPosition(fromRect->AnchoredPosition());
-        Engine::Vector3 position = toRect.LocalPosition();
-        position.z = fromRect->LocalPosition().z;
-        toRect.SetLocalPosition(position);
-    } else {
-        to.SetLocalPosition(fromTransform.LocalPosition());
-    }
-    TDigit* digit = base.CopyTo(*clone);
-    world.EndActivationBatch();
+    Engine::SceneObject* clone = Engine::Instantiate(from, from.GetTransform()->Parent());
+    TDigit* digit = clone->GetComponent<TDigit>();
+    if (digit == nullptr)
+        Engine::Log::Error("{} on '{}': the clone of '{}' has no digit", TypeName(), GetSceneObject()->Name(),
+                           from.Name());
     return digit;
 }
 

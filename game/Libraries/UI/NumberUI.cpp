@@ -63,14 +63,24 @@ void NumberUI::Redraw() {
         text->SetText(fmt::format("{}", m_DisplayValue));
         return;
     }
+    std::string problem;
     try {
-        text->SetText(fmt::format(fmt::runtime(m_Format), m_DisplayValue));
-    } catch (const fmt::format_error& error) {
-        Engine::Log::Error("NumberUI on '{}': format '{}' is broken ({}); plain decimal is shown",
-                           GetSceneObject()->Name(), m_Format, error.what());
-        m_Format.clear();
-        text->SetText(fmt::format("{}", m_DisplayValue));
+        // A format that needs no value has no field for the number ("D5", "N0", "#,##0"): it
+        // would show its own letters instead of the number.
+        (void)fmt::format(fmt::runtime(m_Format));
+        problem = "it has no {} field for the number";
+    } catch (const fmt::format_error&) {
+        try {
+            text->SetText(fmt::format(fmt::runtime(m_Format), m_DisplayValue));
+            return;
+        } catch (const fmt::format_error& error) {
+            problem = error.what();
+        }
     }
+    Engine::Log::Error("NumberUI on '{}': format '{}' is broken ({}); plain decimal is shown",
+                       GetSceneObject()->Name(), m_Format, problem);
+    m_Format.clear();
+    text->SetText(fmt::format("{}", m_DisplayValue));
 }
 
 void NumberUI::Init() {

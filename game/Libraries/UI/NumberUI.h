@@ -20,7 +20,8 @@ public:
     // Advances a running count by the scaled frame time.
     void UpdateMain();
     // An fmt format string with the value as its one argument ("{:05}", "{} pt"); empty shows
-    // plain decimal.
+    // plain decimal. A broken format, or one without a field for the number ("D5"), is reported
+    // once and dropped: plain decimal is shown.
     void SetFormat(const std::string& format);
     // Shows value at once; a running count stops.
     void SetValue(int value);

@@ -230,6 +230,83 @@ TEST_F(TextLayoutTest, ColorAndSizeTagsApplyAndNest) {
     EXPECT_NEAR(percent.Glyphs()[1].color.a, 128.0f / 255.0f, 1e-4f);
 }
 
+TEST_F(TextLayoutTest, NamedColoursAreTheColoursOfTheirNames) {
+    struct Case {
+        const char* name;
+        Color color;
+    };
+    const Case cases[] = {
+        {"red", {1, 0, 0, 1}},
+        {"green", {0, 128.0f / 255.0f, 0, 1}},
+        {"blue", {0, 0, 1, 1}},
+        {"yellow", {1, 1, 0, 1}},
+        {"orange", {1, 165.0f / 255.0f, 0, 1}},
+        {"magenta", {1, 0, 1, 1}},
+        {"cyan", {0, 1, 1, 1}},
+        {"lime", {0, 1, 0, 1}},
+    };
+    for (const Case& c : cases) {
+        const std::string text = std::string("<color=") + c.name + ">ab</color>c";
+        const TextLayout& layout = Lay(text);
+        ASSERT_EQ(layout.Glyphs().size(), 3u) << c.name;
+        EXPECT_EQ(layout.Glyphs()[0].color, c.color) << c.name;
+        EXPECT_EQ(layout.Glyphs()[1].color, c.color) << c.name;
+        EXPECT_EQ(layout.Glyphs()[2].color, Color::White()) << c.name;
+    }
+}
+
+TEST_F(TextLayoutTest, LinksShowTheirTextAndTellWhereItIs) {
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string shown;
+        std::vector<std::string> hrefs;
+    };
+    const Case cases[] = {
+        {"blank", "go <a href=\"https://example.com\">here</a> now", "go here now", {"https://example.com"}},
+        {"no-break space", "<a\u00A0href=\"x\">ab</a>c", "abc", {"x"}},
+        {"unquoted, unclosed", "<a href=y>ab", "ab", {"y"}},
+        {"two", "<a href=\"1\">a</a>b<a href='2'>c</a>", "abc", {"1", "2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const TextLayout& layout = Lay(c.text);
+        EXPECT_EQ(LineText(0), c.shown);
+        std::vector<std::string> hrefs;
+        for (const LayoutLink& link : layout.Links())
+            hrefs.push_back(link.href);
+        EXPECT_EQ(hrefs, c.hrefs);
+    }
+
+    // A link across a wrap: the lines are those of the same words without markup, and the link
+    // has one rectangle on each of its lines, around its own words only.
+    TextSettings settings;
+    settings.wrapWidth = s_Font->Advance('m', SIZE) * 9.0f;
+    Lay("mmm mmm mmm mmm", settings);
+    const std::vector<LayoutLine> plain = m_Layout.Lines();
+    ASSERT_EQ(plain.size(), 2u);
+    const std::string first = LineText(0), second = LineText(1);
+    const TextLayout& layout = Lay("mmm <a href=\"u\">mmm mmm</a> mmm", settings);
+    ASSERT_EQ(layout.Lines().size(), 2u);
+    EXPECT_EQ(LineText(0), first);
+    EXPECT_EQ(LineText(1), second);
+    ASSERT_EQ(layout.LinkRects().size(), 2u);
+    const float m = s_Font->Advance('m', SIZE) * 3.0f;
+    for (int line = 0; line < 2; ++line) {
+        const LayoutLinkRect& span = layout.LinkRects()[static_cast<size_t>(line)];
+        const LayoutLine& l = layout.Lines()[static_cast<size_t>(line)];
+        EXPECT_EQ(span.line, line);
+        EXPECT_NEAR(span.rect.width, m, 1.0f) << "three letters, no space";
+        EXPECT_NEAR(span.rect.y, l.baseline - l.descent, 1e-3f);
+        EXPECT_NEAR(span.rect.height, l.ascent + l.descent, 1e-3f);
+        EXPECT_EQ(layout.LinkAt({span.rect.x + 1.0f, l.baseline}), 0);
+    }
+    const LayoutLine& top = layout.Lines()[0];
+    EXPECT_EQ(layout.LinkAt({1.0f, top.baseline}), -1) << "the words before the link";
+    EXPECT_EQ(layout.LinkAt({layout.LinkRects()[0].rect.x + 1.0f, top.baseline + top.ascent + 5.0f}), -1)
+        << "above the line";
+}
+
 TEST_F(TextLayoutTest, SpriteTagBecomesALineHighSquare) {
     const TextLayout& layout = Lay("x<sprite name=\"BlockIcon\">y<sprite=Gauge>");
     ASSERT_EQ(layout.Glyphs().size(), 4u);
@@ -251,8 +328,9 @@ TEST_F(TextLayoutTest, SpriteTagBecomesALineHighSquare) {
 }
 
 TEST_F(TextLayoutTest, MalformedTagsShowAsTyped) {
-    const char* cases[] = {"<colr=#FF0000>x", "<color=red>x",        "<size=abc>x",
-                           "a < b > c",       "<sprite name=\"\">x", "<size=12"};
+    const char* cases[] = {"<colr=#FF0000>x",     "<color=reddish>x", "<size=abc>x", "a < b > c",
+                           "<sprite name=\"\">x", "<size=12",         "<a>x",        "<a href>x",
+                           "<ab href=\"u\">x"};
     for (const char* text : cases) {
         const TextLayout& layout = Lay(text);
         EXPECT_EQ(layout.Glyphs().size(), Utf8::Decode(text).size()) << text;

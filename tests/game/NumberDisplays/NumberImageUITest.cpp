@@ -6,6 +6,7 @@
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
 #include "engine/ui/RectTransform.h"
 #include "support/TestWorld.h"
 
@@ -75,8 +76,11 @@ protected:
                  {"name": "Digit", "layer": 5, "transform": {"type": "RectTransform", "m_AnchorMin": [0, 1],
                    "m_AnchorMax": [0, 1], "m_Pivot": [0, 1], "m_SizeDelta": [40, 60]}, "scale": [1, 1.5, 1],
                   "components": [{"type": "Image", "m_Sprite": "Digit8", "m_Color": "#FFCC00FF"},
+                                 {"type": "LayoutElement", "m_PreferredWidth": 44},
                                  {"type": "DigitImage", "m_Sprites": )") +
-                         DIGIT_SPRITES + R"(}]},
+                         DIGIT_SPRITES + R"(}],
+                  "children": [{"name": "Shine", "transform": {"type": "RectTransform"},
+                                "components": [{"type": "Image", "m_Sprite": "Shine"}]}]},
                  {"name": "Dot", "active": false, "transform": {"type": "RectTransform"},
                   "components": [{"type": "Image", "m_Sprite": "Dot"}]}]}]})"));
     }
@@ -102,12 +106,22 @@ TEST_F(NumberImageUITest, DigitsAreClonedWhenNeededAndOnlyDeactivatedAfterwards)
     EXPECT_EQ(Shown(), "1234");
     ASSERT_EQ(DigitCount(), 4) << "two more clones, not three";
 
-    // The clones copy the authored digit's placement and picture settings.
+    // The clones copy the authored digit's whole object: placement, picture settings, its other
+    // components with their values as they are now, and its children.
+    Find("Canvas/Row/Digit")->GetComponent<UI::LayoutElement>()->SetPreferredWidth(48);
+    Number().SetNumber(12345);
+    EXPECT_EQ(Shown(), "12345");
+    ASSERT_EQ(DigitCount(), 5);
     const auto& base = *static_cast<const UI::RectTransform*>(Find("Canvas/Row/Digit")->GetTransform());
-    for (int i = 1; i < 4; ++i) {
+    for (int i = 1; i < 5; ++i) {
         const DigitImage* digit = Number().DigitImages()[static_cast<size_t>(i)].Get();
         ASSERT_NE(digit, nullptr);
         const SceneObject& obj = *digit->GetSceneObject();
+        ASSERT_NE(obj.GetComponent<UI::LayoutElement>(), nullptr);
+        EXPECT_EQ(obj.GetComponent<UI::LayoutElement>()->PreferredWidth(), i < 4 ? 44.0f : 48.0f);
+        const Transform* shine = obj.GetTransform()->Find("Shine");
+        ASSERT_NE(shine, nullptr);
+        EXPECT_EQ(ImageSprite(*shine->GetSceneObject()), "Shine");
         EXPECT_EQ(obj.Name(), "Digit(Clone)");
         EXPECT_EQ(obj.Layer(), 5);
         EXPECT_EQ(obj.GetTransform()->Parent(), &Row());
@@ -123,15 +137,15 @@ TEST_F(NumberImageUITest, DigitsAreClonedWhenNeededAndOnlyDeactivatedAfterwards)
     Number().SetNumber(7);
     Frame();
     EXPECT_EQ(Shown(), "7");
-    ASSERT_EQ(DigitCount(), 4);
-    for (int i = 1; i < 4; ++i) {
+    ASSERT_EQ(DigitCount(), 5);
+    for (int i = 1; i < 5; ++i) {
         const DigitImage* digit = Number().DigitImages()[static_cast<size_t>(i)].Get();
         ASSERT_NE(digit, nullptr) << "clones are kept";
         EXPECT_FALSE(digit->GetSceneObject()->ActiveSelf());
     }
     Number().SetNumber(905);
     EXPECT_EQ(Shown(), "905");
-    EXPECT_EQ(DigitCount(), 4) << "the kept clones are reused";
+    EXPECT_EQ(DigitCount(), 5) << "the kept clones are reused";
 }
 
 TEST_F(NumberImageUITest, ANegativeNumberHidesTheDisplayAndChangesNothingElse) {

@@ -173,20 +173,42 @@ TEST_F(NumberUITest, TheLabelIsRebuiltOnlyWhenTheShownValueChangesExceptByInit) 
 }
 
 TEST_F(NumberUITest, TheFormatShapesTheLabelAndABrokenOneFallsBackToDecimal) {
-    Load(R"("m_MinValue": 0, "m_MaxValue": 100, "m_Format": "{} pt")");
-    Number().Init(7);
-    EXPECT_EQ(Label().GetText(), "7 pt");
-    Number().SetFormat("{:03}");
-    EXPECT_EQ(Label().GetText(), "007");
-    Number().SetFormat("");
-    EXPECT_EQ(Label().GetText(), "7");
-    LogCapture log;
-    Number().SetFormat("{:q}");
-    EXPECT_EQ(Label().GetText(), "7");
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "{:q}"));
-    Number().SetValue(8);
-    EXPECT_EQ(Label().GetText(), "8");
-    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one line for the broken format, not one per redraw";
+    struct Case {
+        const char* format;
+        const char* shown; // for the value 1234
+        bool broken;
+    };
+    const Case cases[] = {
+        {"", "1234", false},
+        {"{} pt", "1234 pt", false},
+        {"{:06}", "001234", false},
+        {"{{{}}}", "{1234}", false},
+        {"{:q}", "1234", true},
+        {"{", "1234", true},
+        // Numeric formats of other platforms have no field for the number: they would show
+        // their own letters.
+        {"D5", "1234", true},
+        {"N0", "1234", true},
+        {"#,##0", "1234", true},
+        {"{{}}", "1234", true},
+    };
+    Load(R"("m_MinValue": 0, "m_MaxValue": 10000)");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.format);
+        Number().SetFormat("");
+        Number().Init(1234);
+        LogCapture log;
+        Number().SetFormat(c.format);
+        EXPECT_EQ(Label().GetText(), c.shown);
+        Number().SetValue(1235);
+        Number().SetValue(1234);
+        EXPECT_EQ(Label().GetText(), c.shown);
+        EXPECT_EQ(log.Count(LogLevel::Error), c.broken ? 1 : 0)
+            << "one line for a broken format, not one per redraw";
+        if (c.broken) {
+            EXPECT_TRUE(log.Contains(LogLevel::Error, c.format));
+        }
+    }
 }
 
 TEST_F(NumberUITest, ALabelMissingFromTheSceneIsReportedAndCountingStillWorks) {

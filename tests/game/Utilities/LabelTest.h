@@ -40,13 +40,18 @@ protected:
         return label;
     }
 
-    // The lines the label's current text shows at its width, as laid out by the engine.
-    static std::vector<std::string> ShownLines(const Engine::UI::Text& label) {
+    // The label's current text laid out at its width by the engine.
+    static void LayOut(const Engine::UI::Text& label, Engine::TextLayout& layout) {
         Engine::TextSettings settings;
         settings.size = label.FontSize();
         settings.wrapWidth = label.GetRectTransform()->GetRect().width;
-        Engine::TextLayout layout;
         layout.Build(Engine::FontLibrary::Get(label.FontName()), label.GetText(), settings);
+    }
+
+    // The lines the label's current text shows at its width, as laid out by the engine.
+    static std::vector<std::string> ShownLines(const Engine::UI::Text& label) {
+        Engine::TextLayout layout;
+        LayOut(label, layout);
         std::vector<std::string> lines;
         for (const Engine::LayoutLine& line : layout.Lines()) {
             std::string text;

@@ -37,6 +37,14 @@ class Counter : public Engine::Behaviour {
 public:
     int rings = 0;
     void Ring() { ++rings; }
+    // Rings once the wait is over.
+    Engine::Task RingAfter(float seconds, bool realtime) {
+        if (realtime)
+            co_await BehaviourExtension::WaitForSecondsRealtime(*this, seconds);
+        else
+            co_await BehaviourExtension::WaitForSeconds(*this, seconds);
+        Ring();
+    }
 };
 
 } // namespace
@@ -183,20 +191,34 @@ TEST_F(ExtensionWorldTest, InvokeCallsTheMethodAfterTheDelay) {
     EXPECT_EQ(counter->rings, 1);
 }
 
-TEST_F(ExtensionWorldTest, WaitsEndAfterScaledOrRealTime) {
-    auto* scaled = SceneObject::Create("Scaled")->AddComponent<Counter>();
-    auto* real = SceneObject::Create("Real")->AddComponent<Counter>();
-    BehaviourExtension::WaitForSeconds(*scaled, 0.5f);
-    BehaviourExtension::WaitForSecondsRealtime(*real, 0.5f);
-    EXPECT_EQ(scaled->RunningTaskCount(), 1);
-    EXPECT_EQ(real->RunningTaskCount(), 1);
-    Engine::Time::SetTimeScale(0.0f);
-    RunSeconds(1.0f);
-    EXPECT_EQ(scaled->RunningTaskCount(), 1) << "scaled time stands still";
-    EXPECT_EQ(real->RunningTaskCount(), 0);
-    Engine::Time::SetTimeScale(1.0f);
-    RunSeconds(0.6f);
-    EXPECT_EQ(scaled->RunningTaskCount(), 0);
+TEST_F(ExtensionWorldTest, WorkResumesAfterAScaledOrARealWait) {
+    struct Case {
+        const char* name;
+        bool realtime;
+        float timeScale;
+        float before, after; // seconds run before and after the first look
+        int ringsBefore, ringsAfter;
+    };
+    const Case cases[] = {
+        {"scaled", false, 1.0f, 0.4f, 0.2f, 0, 1},
+        {"scaled, time at half speed", false, 0.5f, 0.9f, 0.2f, 0, 1},
+        {"scaled, time standing still", false, 0.0f, 2.0f, 2.0f, 0, 0},
+        {"real", true, 1.0f, 0.4f, 0.2f, 0, 1},
+        {"real, time standing still", true, 0.0f, 0.4f, 0.2f, 0, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto* counter = SceneObject::Create(c.name)->AddComponent<Counter>();
+        Engine::Time::SetTimeScale(c.timeScale);
+        counter->StartTask(counter->RingAfter(0.5f, c.realtime));
+        RunSeconds(c.before);
+        EXPECT_EQ(counter->rings, c.ringsBefore);
+        EXPECT_EQ(counter->RunningTaskCount(), 1) << "still waiting";
+        RunSeconds(c.after);
+        EXPECT_EQ(counter->rings, c.ringsAfter);
+        EXPECT_EQ(counter->RunningTaskCount(), c.ringsAfter == 1 ? 0 : 1);
+        Engine::Time::SetTimeScale(1.0f);
+    }
 }
 
 TEST_F(ExtensionWorldTest, LoadAsyncGivesTheAssetAsTheAskedType) {
@@ -288,7 +310,9 @@ TEST(PathExtension, WithoutExtension) {
         {"a/b.png", "a/b"},
         {"a/b", "a/b"},
         {"b.tar.gz", "b.tar"},
-        {"x.png/b.png", "x/b"},
+        // Only the final extension goes, even where its text occurs earlier in the path.
+        {"x.png/b.png", "x.png/b"},
+        {"b.png.png", "b.png"},
         {"dir.v2/file", "dir.v2/file"},
         {"file.", "file."},
         {"", ""},

@@ -87,8 +87,12 @@ TEST_F(ScrollViewExtensionTest, HorizontalViewBringsTheItemInside) {
         {"inside", 100, {0.5f, 0.5f}, 0, 0, {0, 0}},
         {"left margin", 30, {0.5f, 0.5f}, 15, 0, {5, 0}},
         {"right margin", 170, {0.5f, 0.5f}, 0, 15, {-5, 0}},
-        // The horizontal test takes the left side as w * (1 - px).
-        {"pivot at the left", 10, {0.0f, 0.5f}, 0, 0, {30, 0}},
+        // The item's sides are where its pivot puts them: from x - w * px to x + w * (1 - px).
+        {"pivot at the left, fully visible", 10, {0.0f, 0.5f}, 0, 0, {0, 0}},
+        {"pivot at the left, cut on the left", -10, {0.0f, 0.5f}, 0, 0, {10, 0}},
+        {"pivot at the left, cut on the right", 180, {0.0f, 0.5f}, 0, 0, {-20, 0}},
+        {"pivot at the right, cut on the left", 30, {1.0f, 0.5f}, 0, 0, {10, 0}},
+        {"pivot at the right, fully visible", 200, {1.0f, 0.5f}, 0, 0, {0, 0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

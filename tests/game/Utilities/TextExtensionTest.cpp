@@ -1,5 +1,6 @@
 #include "TextExtension.h"
 #include "LabelTest.h"
+#include "StringExtension.h"
 
 #include <gtest/gtest.h>
 
@@ -107,34 +108,64 @@ TEST_F(HyphenationTest, RunWiderThanALineEnds) {
     EXPECT_EQ(ShownLines(*label), (LineList{"あいうえおかきくけ", "こ。。。。。。。。。", "。。。。。。"}));
 }
 
-TEST_F(HyphenationTest, LinksKeepTheirTagsAroundTheWord) {
+TEST_F(HyphenationTest, LinksKeepTheirTagsAroundTheWordAndShowAsTheirText) {
     struct Case {
         const char* name;
         std::string text;
         std::string expected;
+        LineList shown;         // what the label draws: the link tags take no room
+        std::vector<int> links; // the lines each rectangle of the link's text lies on
     };
     const std::string nbsp = "<a\u00A0href=\"https://example.com/b\">";
+    const LineList broken = {"あいうえおかきくけ", "こゝです"};
     const Case cases[] = {
         // The break falls right after the link: it goes outside the closing tag.
-        {"after the link", "あいうえお<a href=\"https://example.com/a\">かきくけ</a>こゝです",
-         "あいうえお<a href=\"https://example.com/a\">かきくけ</a>\nこゝです"},
+        {"after the link",
+         "あいうえお<a href=\"https://example.com/a\">かきくけ</a>こゝです",
+         "あいうえお<a href=\"https://example.com/a\">かきくけ</a>\nこゝです",
+         broken,
+         {0}},
         // Right before the link: outside the opening tag.
-        {"before the link", "あいうえおかきくけ<a href=\"u\">こ</a>ゝです",
-         "あいうえおかきくけ\n<a href=\"u\">こ</a>ゝです"},
-        {"inside the link", "<a href=\"u\">あいうえおかきくけこゝ</a>です",
-         "<a href=\"u\">あいうえおかきくけ\nこゝ</a>です"},
-        {"no-break space form", "あいうえお" + nbsp + "かきくけ</a>こゝです",
-         "あいうえお" + nbsp + "かきくけ</a>\nこゝです"},
-        {"two links", "<a href=\"1\">あいう</a><a href=\"2\">えおかきくけ</a>こゝ",
-         "<a href=\"1\">あいう</a><a href=\"2\">えおかきくけ</a>\nこゝ"},
-        // A link that is not closed is not markup: it is laid out as it stands.
-        {"unclosed", "<a href=\"u\">あいう", "<a href=\"u\">あいう"},
+        {"before the link",
+         "あいうえおかきくけ<a href=\"u\">こ</a>ゝです",
+         "あいうえおかきくけ\n<a href=\"u\">こ</a>ゝです",
+         broken,
+         {1}},
+        {"inside the link",
+         "<a href=\"u\">あいうえおかきくけこゝ</a>です",
+         "<a href=\"u\">あいうえおかきくけ\nこゝ</a>です",
+         broken,
+         {0, 1}},
+        {"no-break space form",
+         "あいうえお" + nbsp + "かきくけ</a>こゝです",
+         "あいうえお" + nbsp + "かきくけ</a>\nこゝです",
+         broken,
+         {0}},
+        {"two links",
+         "<a href=\"1\">あいう</a><a href=\"2\">えおかきくけ</a>こゝ",
+         "<a href=\"1\">あいう</a><a href=\"2\">えおかきくけ</a>\nこゝ",
+         {"あいうえおかきくけ", "こゝ"},
+         {0, 0}},
+        // A link that is not closed is not taken out; the label still draws only its text.
+        {"unclosed", "<a href=\"u\">あいう", "<a href=\"u\">あいう", {"あいう"}, {0}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Engine::UI::Text* label = NewLabel(FullWidth(10), 500.0f);
         TextExtension::Hyphenation(label, c.text);
         EXPECT_EQ(label->GetText(), c.expected);
+        EXPECT_EQ(ShownLines(*label), c.shown);
+        Engine::TextLayout layout;
+        LayOut(*label, layout);
+        std::vector<int> linkLines;
+        for (const Engine::LayoutLinkRect& span : layout.LinkRects()) {
+            linkLines.push_back(span.line);
+            // A tap in the middle of the rectangle finds the link.
+            const Engine::Vector2 centre(span.rect.x + span.rect.width / 2,
+                                         span.rect.y + span.rect.height / 2);
+            EXPECT_EQ(layout.LinkAt(centre), span.link);
+        }
+        EXPECT_EQ(linkLines, c.links);
     }
 }
 
@@ -159,6 +190,9 @@ TEST_F(EllipsisTest, ShortensWhatDoesNotFit) {
         {"two lines", "あいうえおかきくけこさしすせそ", 5, 2, "あいうえおかき..."},
         {"tags before the cut stay", "<color=#FF0000>あいうえおかきくけこさし</color>", 10, 1,
          "<color=#FF0000>あいうえおかき..."},
+        // A named colour is markup too: the cut does not fall inside it.
+        {"named colour", StringExtension::Red("あいうえおかきくけこさし"), 10, 1,
+         "<color=red>あいうえおかき..."},
         // Fewer than three characters visible: only as many dots as there is room for.
         {"two visible", "あいうえお", 2, 1, ".."},
         {"none visible", "あいうえお", 10, 0, ""},

@@ -266,12 +266,29 @@ TEST_F(RectExtensionTest, FullRectReachesOverTheHierarchy) {
     ExpectRect(TransformExtension::GetFullRect(*Rect(root), true), 50, 25, 110, 50);
 }
 
-TEST_F(RectExtensionTest, FullRectCountsScales) {
-    // The root's own scale counts twice; a child's scale applies to its branch.
-    Rect(root)->SetLocalScale({2, 2, 1});
-    ExpectRect(TransformExtension::GetFullRect(*Rect(root), false), 200, 100, 200, 100);
+TEST_F(RectExtensionTest, FullRectCountsEachScaleOnce) {
+    // The root (100 x 50 around its centre) and a 20 x 20 child centred at (100, 0). Each
+    // rectangle's scale applies to its branch once: the root's own scale is not counted twice.
+    struct Case {
+        const char* name;
+        Vector3 rootScale, childScale;
+        float full[4];  // left, bottom, right, top
+        float child[4]; // the same for GetChildFullRect, which takes the child at the root's pivot
+    };
+    const Case cases[] = {
+        {"unscaled", {1, 1, 1}, {1, 1, 1}, {50, 25, 110, 25}, {10, 10, 10, 10}},
+        {"root doubled", {2, 2, 1}, {1, 1, 1}, {100, 50, 220, 50}, {20, 20, 20, 20}},
+        {"root doubled, child halved across", {2, 2, 1}, {0.5f, 1, 1}, {100, 50, 110, 50}, {10, 20, 10, 20}},
+        {"child tripled", {1, 1, 1}, {3, 3, 1}, {50, 30, 330, 30}, {30, 30, 30, 30}},
+    };
     SceneObject* right = NewRect("Right", root, {20, 20}, {100, 0});
-    Rect(right)->SetLocalScale({0.5f, 1, 1});
-    // s = 4 * 0.5 = 2 on x: right = 2 * (100 + 10).
-    ExpectRect(TransformExtension::GetFullRect(*Rect(root), false), 200, 100, 220, 100);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rect(root)->SetLocalScale(c.rootScale);
+        Rect(right)->SetLocalScale(c.childScale);
+        ExpectRect(TransformExtension::GetFullRect(*Rect(root), false), c.full[0], c.full[1], c.full[2],
+                   c.full[3]);
+        ExpectRect(TransformExtension::GetChildFullRect(*Rect(root), false), c.child[0], c.child[1],
+                   c.child[2], c.child[3]);
+    }
 }
