@@ -53,3 +53,8 @@ format-check:
 
 clean:
 	rm -rf build
+
+.PHONY: package
+# A Debian package of the release build: $(BUILD)/blocktown_<version>_<arch>.deb.
+package: build
+	cd $(BUILD) && cpack -G DEB

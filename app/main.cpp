@@ -35,7 +35,7 @@ Usage: blocktown [options]
   --quality TIER      graphics quality: low, medium or high (default: chosen from the GL
                       renderer; a software rasterizer gets low)
   --seed S            seed of the random numbers (default 1)
-  --assets DIR        read game data from DIR instead of the project's assets folder
+  --assets DIR        read game data from DIR instead of the assets folder beside the program
   --data-dir DIR      keep player data (the save file) in DIR
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown)
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
@@ -65,6 +65,7 @@ bool ParseInt(const std::string& text, long long& out) {
 int main(int argc, char** argv) {
     Engine::ApplicationOptions options;
     options.headless = false;
+    options.findAssets = true;
     Bots::AutoPlayRun::Options autoPlay;
     Tools::ToolOptions tools;
 #ifdef NDEBUG

@@ -1,6 +1,7 @@
 // Draws the game's UI sprites as PNGs into <dir>/Sprites/, with Borders.json giving the 9-slice
-// insets of the stretchable ones. Shapes are signed distance functions, so every edge is
-// anti-aliased; nothing is random, so the same build always writes the same bytes.
+// insets of the stretchable ones, and the program's icon into <dir>/Icons/blocktown.png. Shapes are signed
+// distance functions, so every edge is anti-aliased; nothing is random, so the same build always writes the
+// same bytes.
 //
 // Sprites meant to be tinted (buttons, frames, rings, digits) are white with grey shading.
 #include <algorithm>
@@ -349,6 +350,48 @@ Canvas Gear() {
         return std::max(d, -Circle(p, centre, 17.0f));
     };
     c.Fill([&](Vec p) { return cog(p); }, Grey(1.0f));
+// A pastel cube seen from above at an angle, `s` its half width, its top corner at (cx, top).
+void Cube(Canvas& c, float cx, float top, float s, Rgba upperColour, Rgba leftColour, Rgba rightColour) {
+    const float slope = s * 0.55f, depth = s * 1.0f;
+    const std::vector<Vec> upper = {
+        {cx, top}, {cx + s, top + slope}, {cx, top + 2 * slope}, {cx - s, top + slope}};
+    const std::vector<Vec> left = {{cx - s, top + slope},
+                                   {cx, top + 2 * slope},
+                                   {cx, top + 2 * slope + depth},
+                                   {cx - s, top + slope + depth}};
+    const std::vector<Vec> right = {{cx + s, top + slope},
+                                    {cx + s, top + slope + depth},
+                                    {cx, top + 2 * slope + depth},
+                                    {cx, top + 2 * slope}};
+    const std::vector<Vec> outline = {{cx, top},
+                                      {cx + s, top + slope},
+                                      {cx + s, top + slope + depth},
+                                      {cx, top + 2 * slope + depth},
+                                      {cx - s, top + slope + depth},
+                                      {cx - s, top + slope}};
+    c.Fill([&](Vec p) { return Polygon(p, outline) - 3.0f; }, Rgba{0.35f, 0.28f, 0.30f, 0.55f});
+    c.Fill([&](Vec p) { return Polygon(p, left) + 0.5f; }, leftColour);
+    c.Fill([&](Vec p) { return Polygon(p, right) + 0.5f; }, rightColour);
+    c.Fill([&](Vec p) { return Polygon(p, upper) + 0.5f; }, upperColour);
+}
+
+// The program's icon: three stacked blocks on a green field under a blue sky, in a rounded tile.
+Canvas AppIcon() {
+    Canvas c(256, 256);
+    const auto tile = [](Vec p) { return RoundedBox(p, {128, 128}, {120, 120}, 44); };
+    c.Fill(tile, VerticalGradient(Rgba{0.47f, 0.74f, 0.96f, 1}, Rgba{0.78f, 0.91f, 0.99f, 1}, 8, 170));
+    c.Fill(
+        [&](Vec p) {
+            return std::max(tile(p), Circle(p, {128, 420}, 250));
+        },
+        VerticalGradient(Rgba{0.55f, 0.82f, 0.42f, 1}, Rgba{0.36f, 0.66f, 0.30f, 1}, 170, 248));
+    // Two blocks side by side and one on top of them.
+    Cube(c, 86, 128, 42, Rgba{1.0f, 0.83f, 0.60f, 1}, Rgba{0.98f, 0.67f, 0.45f, 1},
+         Rgba{0.90f, 0.56f, 0.38f, 1});
+    Cube(c, 170, 128, 42, Rgba{0.74f, 0.86f, 1.0f, 1}, Rgba{0.52f, 0.70f, 0.95f, 1},
+         Rgba{0.42f, 0.60f, 0.88f, 1});
+    Cube(c, 128, 58, 42, Rgba{1.0f, 0.74f, 0.80f, 1}, Rgba{0.96f, 0.55f, 0.64f, 1},
+         Rgba{0.88f, 0.45f, 0.55f, 1});
     return c;
 }
 
@@ -397,6 +440,12 @@ int main(int argc, char** argv) {
     borders << "{\n  \"Button\": [40, 40, 40, 40],\n  \"Frame\": [48, 48, 48, 48]\n}\n";
     if (!borders) {
         std::fprintf(stderr, "gen_sprites: cannot write Borders.json in %s\n", dir.string().c_str());
+        return 1;
+    }
+    const std::filesystem::path icons = std::filesystem::path(argv[1]) / "Icons";
+    std::filesystem::create_directories(icons, error);
+    if (error || !AppIcon().Write(icons / "blocktown.png")) {
+        std::fprintf(stderr, "gen_sprites: cannot write blocktown.png in %s\n", icons.string().c_str());
         return 1;
     }
     return 0;

@@ -69,12 +69,25 @@ Application::Application(ApplicationOptions options) : m_Options(std::move(optio
     s_Current = this;
     Time::Reset();
     Random::InitState(m_Options.seed);
-    if (!m_Options.assetsDir.empty())
-        AssetPaths::SetRoots({m_Options.assetsDir, BLOCKTOWN_GENERATED_ASSETS});
+    if (m_Options.findAssets)
+        FindAssets();
     if (!m_Options.dataDir.empty())
         Paths::SetPersistentDataPath(m_Options.dataDir);
     m_World = std::make_unique<World>();
     LoadProjectSettings(*m_World);
+}
+
+void Application::FindAssets() {
+    char* base = SDL_GetBasePath();
+    const std::filesystem::path programDir = base ? base : ".";
+    SDL_free(base);
+    std::string found;
+    if (!AssetPaths::UseProgramFolders(programDir, m_Options.assetsDir, found))
+        return;
+    std::string roots;
+    for (const std::filesystem::path& root : AssetPaths::Roots())
+        roots += (roots.empty() ? "" : " and ") + root.string();
+    Log::Info("assets: {} (found by {})", roots, found);
 }
 
 Application::~Application() {

@@ -22,7 +22,9 @@ struct ApplicationOptions {
     bool headless = true;
     long long frames = -1; // -1: until quit
     std::uint64_t seed = 1;
-    std::string assetsDir; // empty: the project's own assets
+    // The program's own run: the asset folders are found beside the executable (tests set theirs).
+    bool findAssets = false;
+    std::string assetsDir; // with findAssets, replaces the assets folder found beside the program
     std::string dataDir;   // empty: the default persistent data folder
     std::string reportPath;
     int firstScene = 0;
@@ -92,6 +94,8 @@ public:
     nlohmann::json BuildReport() const;
 
 private:
+    // Sets the asset roots found beside the executable and names them in the log.
+    void FindAssets();
     int RunHeadless();
     int RunWindowed();
     int Finish(int code);

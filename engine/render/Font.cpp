@@ -1,6 +1,7 @@
 #include "engine/render/Font.h"
 
 #include "engine/core/Log.h"
+#include "engine/scene/AssetPaths.h"
 
 #include <algorithm>
 #include <cmath>
@@ -15,11 +16,12 @@ namespace {
 
 constexpr float INF = 1e20f;
 
-// The project's own fonts first, then where common Linux distributions put Noto Sans CJK (face 0 of
-// the collection is the Japanese one), then a Latin-only last resort.
+// A font among the assets first (Fonts/Regular.ttf and the like), then where common Linux
+// distributions put Noto Sans CJK (face 0 of the collection is the Japanese one), then a Latin-only
+// last resort.
+const char* const REGULAR_ASSETS[] = {"Fonts/Regular.ttf", "Fonts/Regular.otf"};
+const char* const BOLD_ASSETS[] = {"Fonts/Bold.ttf", "Fonts/Bold.otf"};
 const char* const REGULAR_PATHS[] = {
-    BLOCKTOWN_SOURCE_ASSETS "/Fonts/Regular.ttf",
-    BLOCKTOWN_SOURCE_ASSETS "/Fonts/Regular.otf",
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
     "/usr/share/fonts/noto-cjk/NotoSansCJK-Regular.ttc",
     "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Regular.ttc",
@@ -27,8 +29,6 @@ const char* const REGULAR_PATHS[] = {
     "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
 };
 const char* const BOLD_PATHS[] = {
-    BLOCKTOWN_SOURCE_ASSETS "/Fonts/Bold.ttf",
-    BLOCKTOWN_SOURCE_ASSETS "/Fonts/Bold.otf",
     "/usr/share/fonts/opentype/noto/NotoSansCJK-Bold.ttc",
     "/usr/share/fonts/noto-cjk/NotoSansCJK-Bold.ttc",
     "/usr/share/fonts/google-noto-cjk/NotoSansCJK-Bold.ttc",
@@ -78,6 +78,14 @@ Font::~Font() {
 
 std::string Font::FindDefaultPath(bool bold) {
     std::error_code error;
+    std::filesystem::path asset;
+    if (bold)
+        for (const char* path : BOLD_ASSETS)
+            if (AssetPaths::Resolve(path, asset, {""}))
+                return asset.string();
+    for (const char* path : REGULAR_ASSETS)
+        if (AssetPaths::Resolve(path, asset, {""}))
+            return asset.string();
     if (bold) {
         for (const char* path : BOLD_PATHS)
             if (std::filesystem::is_regular_file(path, error))
@@ -92,9 +100,9 @@ std::string Font::FindDefaultPath(bool bold) {
 bool Font::LoadDefault(bool bold) {
     std::string path = FindDefaultPath(bold);
     if (path.empty()) {
-        Log::Error("Font: no font file found (looked for {} and Noto Sans CJK in /usr/share/fonts); text "
-                   "will lay out with estimated metrics and draw nothing",
-                   REGULAR_PATHS[0]);
+        Log::Error("Font: no font file found (looked for {} among the assets and Noto Sans CJK in "
+                   "/usr/share/fonts); text will lay out with estimated metrics and draw nothing",
+                   REGULAR_ASSETS[0]);
         return false;
     }
     return Load(path, 0);

@@ -102,7 +102,7 @@ void TextLayout::Clear() {
     m_Glyphs.clear();
     m_Sprites.clear();
     m_Lines.clear();
-    m_Links.clear();
+    m_LinkCount = 0;
     m_LinkRects.clear();
     m_OpenLink = -1;
     m_Size = {0.0f, 0.0f};
@@ -127,7 +127,7 @@ int TextLayout::LinkAt(Vector2 point) const {
 }
 
 void TextLayout::PlaceLinks() {
-    if (m_Links.empty())
+    if (m_LinkCount == 0)
         return;
     for (const LayoutLine& line : m_Lines) {
         const int lineIndex = static_cast<int>(&line - m_Lines.data());
@@ -212,8 +212,10 @@ bool TextLayout::ParseTag(std::string_view tag, int byteOffset, Font& font) {
     if (std::string_view rest; LinkOpening(tag, rest)) {
         if (rest.empty() || rest.front() != '=')
             return false;
-        m_Links.push_back({std::string(Unquote(rest.substr(1)))});
-        m_OpenLink = static_cast<int>(m_Links.size()) - 1;
+        if (m_LinkCount == m_Links.size())
+            m_Links.emplace_back();
+        m_Links[m_LinkCount].href.assign(Unquote(rest.substr(1)));
+        m_OpenLink = static_cast<int>(m_LinkCount++);
         return true;
     }
     if (tag == "/a") {

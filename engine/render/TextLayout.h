@@ -9,6 +9,7 @@
 #include "engine/math/Math.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -81,7 +82,7 @@ public:
     const std::vector<LayoutGlyph>& Glyphs() const { return m_Glyphs; }
     const std::vector<LayoutSprite>& Sprites() const { return m_Sprites; }
     const std::vector<LayoutLine>& Lines() const { return m_Lines; }
-    const std::vector<LayoutLink>& Links() const { return m_Links; }
+    std::span<const LayoutLink> Links() const { return {m_Links.data(), m_LinkCount}; }
     // In line order, a link's rectangles in the order of its lines.
     const std::vector<LayoutLinkRect>& LinkRects() const { return m_LinkRects; }
     // The link whose rectangle holds the point (block coordinates), or -1.
@@ -120,7 +121,8 @@ private:
     std::vector<LayoutGlyph> m_Glyphs;
     std::vector<LayoutSprite> m_Sprites;
     std::vector<LayoutLine> m_Lines;
-    std::vector<LayoutLink> m_Links;
+    std::vector<LayoutLink> m_Links; // the first m_LinkCount are this layout's; the rest keep their buffers
+    size_t m_LinkCount = 0;
     std::vector<LayoutLinkRect> m_LinkRects;
     int m_OpenLink = -1;
     Vector2 m_Size{0.0f, 0.0f};

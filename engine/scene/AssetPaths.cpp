@@ -9,8 +9,7 @@ namespace Engine {
 namespace fs = std::filesystem;
 namespace {
 std::vector<fs::path>& RootList() {
-    static std::vector<fs::path> roots = {fs::path(BLOCKTOWN_SOURCE_ASSETS),
-                                          fs::path(BLOCKTOWN_GENERATED_ASSETS)};
+    static std::vector<fs::path> roots;
     return roots;
 }
 
@@ -32,6 +31,48 @@ bool Inside(const fs::path& file, const fs::path& root) {
     return true;
 }
 } // namespace
+
+bool AssetPaths::UseProgramFolders(const fs::path& programDir, const std::string& assetsDir,
+                                   std::string& found) {
+    std::error_code ec;
+    std::vector<fs::path> roots;
+    const fs::path shared = programDir / ".." / "share" / "blocktown";
+    const fs::path marker = programDir / MARKER_FILE;
+    if (fs::is_directory(shared / "assets", ec)) {
+        roots = {fs::weakly_canonical(shared / "assets", ec),
+                 fs::weakly_canonical(shared / "generated-assets", ec)};
+        found = "installed beside the program";
+    } else if (fs::is_regular_file(marker, ec)) {
+        std::string text;
+        ReadText(marker, text);
+        std::istringstream lines(text);
+        for (std::string line; std::getline(lines, line) && roots.size() < 2;)
+            if (!line.empty())
+                roots.emplace_back(line);
+        if (roots.size() < 2)
+            Log::Error("{}: expected the assets folder and the generated-assets folder, one a line",
+                       marker.string());
+        found = "the build tree's " + marker.string();
+    }
+    if (!assetsDir.empty()) {
+        if (roots.empty())
+            roots.emplace_back(assetsDir);
+        else
+            roots.front() = assetsDir;
+        found = "--assets";
+    }
+    if (roots.empty()) {
+        Log::Error("no assets found beside the program in {} (neither {} nor {}); use --assets DIR",
+                   programDir.string(), (shared / "assets").string(), marker.string());
+        RootList().clear();
+        return false;
+    }
+    for (const fs::path& root : roots)
+        if (!fs::is_directory(root, ec))
+            Log::Error("assets folder {} is missing", root.string());
+    RootList() = std::move(roots);
+    return true;
+}
 
 void AssetPaths::SetRoots(std::vector<fs::path> roots) {
     RootList() = std::move(roots);

@@ -187,16 +187,15 @@ ObjectTable::Data* ObjectTable::GetData(int id) {
 
 bool ObjectTable::ReadTable(const std::string& jsonText, const std::string& file, std::vector<Data>& rows) {
     Engine::Json doc;
-    if (!Engine::ParseJson(jsonText, file, doc))
-        return false;
     Engine::LoadContext ctx(file);
-    rows = ReadRows(doc, ctx);
+    const bool parsed = Engine::ParseJson(jsonText, file, doc);
+    rows = parsed ? ReadRows(doc, ctx) : std::vector<Data>{};
     if (rows.empty())
         Engine::Log::Error("{}: the object table has no rows; the stage has no objects", file);
     const std::vector<std::string> problems = CheckPrerequisites(rows);
     for (const std::string& problem : problems)
         Engine::Log::Error("{}: {}", file, problem);
-    return ctx.ErrorCount() == 0 && problems.empty() && !rows.empty();
+    return parsed && ctx.ErrorCount() == 0 && problems.empty() && !rows.empty();
 }
 
 void ObjectTable::OnCompletedLoad(const std::string& jsonText) {
