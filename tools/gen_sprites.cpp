@@ -350,6 +350,9 @@ Canvas Gear() {
         return std::max(d, -Circle(p, centre, 17.0f));
     };
     c.Fill([&](Vec p) { return cog(p); }, Grey(1.0f));
+    return c;
+}
+
 // A pastel cube seen from above at an angle, `s` its half width, its top corner at (cx, top).
 void Cube(Canvas& c, float cx, float top, float s, Rgba upperColour, Rgba leftColour, Rgba rightColour) {
     const float slope = s * 0.55f, depth = s * 1.0f;
