@@ -1,15 +1,14 @@
 // blocktown: the command line, then the engine's loop with the game's scenes and start-up hook.
 #include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
-#include "Games/Scenes/RunReport.h"
-#include "Games/Startups/Startup.h"
+#include "Games/Apps/GameWiring.h"
+#include "Games/Scenes/SceneNameExtensions.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/analytics/AnalyticsSettings.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -42,9 +41,6 @@ Usage: blocktown [options]
   --quiet             only warnings and errors on the console
   --help              show this text
 )";
-
-const std::vector<std::string> SCENE_PATHS = {"Scenes/Boot", "Scenes/MainGame"};
-const std::vector<std::string> SCENE_NAMES = {"Boot", "MainGame"};
 
 bool ParseInt(const std::string& text, long long& out) {
     char* end = nullptr;
@@ -111,12 +107,12 @@ int main(int argc, char** argv) {
         } else if (a == "--scene") {
             std::string name;
             value(name);
-            auto it = std::find(SCENE_NAMES.begin(), SCENE_NAMES.end(), name);
-            if (it == SCENE_NAMES.end()) {
+            Games::Scenes::SceneName scene{};
+            if (!Games::Scenes::SceneNameExtensions::TryParse(name, scene)) {
                 std::fprintf(stderr, "blocktown: unknown scene '%s' (Boot or MainGame)\n", name.c_str());
                 return 2;
             }
-            options.firstScene = static_cast<int>(it - SCENE_NAMES.begin());
+            options.firstScene = Games::Scenes::SceneNameExtensions::ToBuildIndex(scene);
         } else if (a == "--analytics") {
             std::string setting;
             value(setting);
@@ -148,9 +144,7 @@ int main(int argc, char** argv) {
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);
     Engine::Application app(options);
-    app.SetBuildScenes(SCENE_PATHS, SCENE_NAMES);
-    app.SetStartupHook(&Games::Startups::Startup::Initialize);
-    app.SetReportWriter(&Games::Scenes::RunReport::Write);
+    Games::Apps::GameWiring::Install(app);
     Bots::AutoPlayRun::Install(app, autoPlay);
     return app.Run();
 }
