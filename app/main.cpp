@@ -1,9 +1,9 @@
 // blocktown: the command line, then the engine's loop with the game's scenes and start-up hook.
 #include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
-#include "Games/Scenes/RunReport.h"
-#include "Games/Startups/Startup.h"
+#include "Games/Scenes/SceneNameExtensions.h"
 #include "Tools/StageCheck.h"
 #include "Tools/StageMap.h"
 #include "Tools/ToolOptions.h"
@@ -14,7 +14,6 @@
 #include "engine/platform/analytics/AnalyticsSettings.h"
 #include "engine/render/GLRenderer.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -50,9 +49,6 @@ Usage: blocktown [options]
   --quiet             only warnings and errors on the console
   --help              show this text
 )";
-
-const std::vector<std::string> SCENE_PATHS = {"Scenes/Boot", "Scenes/MainGame"};
-const std::vector<std::string> SCENE_NAMES = {"Boot", "MainGame"};
 
 bool ParseInt(const std::string& text, long long& out) {
     char* end = nullptr;
@@ -132,12 +128,12 @@ int main(int argc, char** argv) {
         } else if (a == "--scene") {
             std::string name;
             value(name);
-            auto it = std::find(SCENE_NAMES.begin(), SCENE_NAMES.end(), name);
-            if (it == SCENE_NAMES.end()) {
+            Games::Scenes::SceneName scene{};
+            if (!Games::Scenes::SceneNameExtensions::TryParse(name, scene)) {
                 std::fprintf(stderr, "blocktown: unknown scene '%s' (Boot or MainGame)\n", name.c_str());
                 return 2;
             }
-            options.firstScene = static_cast<int>(it - SCENE_NAMES.begin());
+            options.firstScene = Games::Scenes::SceneNameExtensions::ToBuildIndex(scene);
         } else if (a == "--analytics") {
             std::string setting;
             value(setting);
@@ -171,9 +167,9 @@ int main(int argc, char** argv) {
     }
 
     if (tools.check)
-        return Tools::StageCheck::Run(options, SCENE_PATHS, SCENE_NAMES);
+        return Tools::StageCheck::Run(options);
     if (!tools.mapPath.empty())
-        return Tools::StageMap::Run(options, SCENE_PATHS, SCENE_NAMES, tools.mapPath);
+        return Tools::StageMap::Run(options, tools.mapPath);
 
     // One running game per data folder, held until the process ends; a second one writes nothing.
     Engine::DataFolderLock folderLock;
@@ -190,9 +186,7 @@ int main(int argc, char** argv) {
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);
     Engine::Application app(options);
-    app.SetBuildScenes(SCENE_PATHS, SCENE_NAMES);
-    app.SetStartupHook(&Games::Startups::Startup::Initialize);
-    app.SetReportWriter(&Games::Scenes::RunReport::Write);
+    Games::Apps::GameWiring::Install(app);
     Bots::AutoPlayRun::Install(app, autoPlay);
     if (!toolRun.Install(app))
         return 1;

@@ -1,7 +1,6 @@
 // One headless frame of the shipped stage while the bot plays it: mean and 99th percentile.
 #include "Bots/AutoPlayRun.h"
-#include "Games/Scenes/RunReport.h"
-#include "Games/Startups/Startup.h"
+#include "Games/Apps/GameWiring.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
@@ -22,8 +21,7 @@ void BM_AutoplayFrame(benchmark::State& state) {
     options.headless = true;
     options.dataDir = data.string();
     Engine::Application app(options);
-    app.SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-    app.SetStartupHook(&Games::Startups::Startup::Initialize);
+    Games::Apps::GameWiring::Install(app);
     Bots::AutoPlayRun::Options run;
     run.autoplay = true;
     Bots::AutoPlayRun bot(run);

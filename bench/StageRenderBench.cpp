@@ -5,12 +5,12 @@
 // frames, outside the timing. Needs a display (xvfb-run -a -s "-screen 0 1280x1400x24"); without
 // one the cases report an error.
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayer.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
 #include "Games/Scenes/MainGame/Objects/Block.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreator.h"
-#include "Games/Startups/Startup.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -92,8 +92,7 @@ public:
         options.dataDir = m_Sandbox.DataPath().string();
         options.firstScene = 1;
         m_App = std::make_unique<Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        Games::Apps::GameWiring::Install(*m_App);
         m_Size = gl.window.DrawableSize();
         UI::Screen::SetSize(m_Size.x, m_Size.y);
         World().GetSystem<InputSystem>().SetScreen(Vector2(m_Size));

@@ -4,6 +4,6 @@
 
 class SliderExtension {
 public:
-    // The change handlers are swapped for an empty list while the value is set, then put back.
+    // The slider's own silent set: its change handlers stay connected and are not called.
     static void SetValueWithoutNotify(Engine::UI::Slider& slider, float value);
 };

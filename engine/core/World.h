@@ -66,7 +66,7 @@ public:
     void DontDestroyOnLoad(SceneObject* object);
     // True while loaded scenes are being torn down for a load (or the world's end).
     bool IsUnloadingScenes() const { return m_Unloading; }
-    Action<Scene&>& OnSceneLoaded() { return m_OnSceneLoaded; }
+    Signal<Scene&>& OnSceneLoaded() { return m_OnSceneLoaded; }
 
     // --- objects ---
     // Tears the object (and, for a scene object, its subtree) down at the end of the frame.

@@ -12,7 +12,7 @@ class Button : public Selectable, public IPointerClickHandler {
 public:
     // Runs OnClick when the button is interactable; false when it is not.
     bool Press();
-    Engine::Action<>& OnClick() { return m_OnClick; }
+    Engine::Signal<>& OnClick() { return m_OnClick; }
 
     void OnPointerClick(PointerEventData& eventData) override;
 

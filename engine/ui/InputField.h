@@ -44,8 +44,8 @@ public:
     void Backspace();
     void Submit() { DeactivateInputField(); }
 
-    Engine::Action<const std::string&>& OnValueChanged() { return m_OnValueChanged; }
-    Engine::Action<const std::string&>& OnEndEdit() { return m_OnEndEdit; }
+    Engine::Signal<const std::string&>& OnValueChanged() { return m_OnValueChanged; }
+    Engine::Signal<const std::string&>& OnEndEdit() { return m_OnEndEdit; }
 
     void OnSelect() override;
     void OnDeselect() override;

@@ -17,7 +17,7 @@ public:
     void SetIsOn(bool on) { Set(on, true); }
     void SetIsOnWithoutNotify(bool on) { Set(on, false); }
     void SetGraphic(Graphic* graphic);
-    Engine::Action<bool>& OnValueChanged() { return m_OnValueChanged; }
+    Engine::Signal<bool>& OnValueChanged() { return m_OnValueChanged; }
 
     void OnPointerClick(PointerEventData& eventData) override;
 

@@ -23,8 +23,7 @@ void DebugButton::Init(const std::string& title, std::function<void()> onClick) 
         return;
     }
     // Once, however often Init runs.
-    m_Button->OnClick().Remove(this, &DebugButton::OnClick);
-    m_Button->OnClick().Add(this, &DebugButton::OnClick);
+    m_ClickConnection = m_Button->OnClick().Connect(this, &DebugButton::OnClick);
 }
 
 void DebugButton::OnClick() {
@@ -33,8 +32,7 @@ void DebugButton::OnClick() {
 }
 
 void DebugButton::OnDestroy() {
-    if (m_Button)
-        m_Button->OnClick().Remove(this, &DebugButton::OnClick);
+    m_ClickConnection.Disconnect();
 }
 
 } // namespace Debugs

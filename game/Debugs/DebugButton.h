@@ -1,5 +1,6 @@
 #pragma once
 // A debug menu button: a label and a callback run on every click.
+#include "engine/core/Action.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/TypeRegistry.h"
@@ -26,6 +27,7 @@ private:
 
     Engine::Ref<Engine::UI::Text> m_Text;
     Engine::Ref<Engine::UI::Button> m_Button;
+    Engine::Connection m_ClickConnection;
     std::function<void()> m_OnClick;
 };
 

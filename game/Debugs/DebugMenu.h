@@ -30,7 +30,7 @@ class DebugMenu : public Libraries::Singletons::SingletonBehaviour<DebugMenu> {
 public:
     bool IsOpen() const { return m_IsOpen; }
     // Raised with the new open flag.
-    Engine::Action<bool>& OnChangedOpenAction() { return m_OnChangedOpenAction; }
+    Engine::Signal<bool>& OnChangedOpenAction() { return m_OnChangedOpenAction; }
     // Opens or closes: the background shows and takes touches only while open. The new flag.
     bool ToggleOpen();
 

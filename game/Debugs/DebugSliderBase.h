@@ -44,10 +44,8 @@ public:
 
 protected:
     void OnDestroy() override {
-        if (m_Slider)
-            m_Slider->OnValueChanged().Remove(this, &DebugSliderBase<T>::HandleValueChanged);
-        if (m_InputField)
-            m_InputField->OnEndEdit().Remove(this, &DebugSliderBase<T>::HandleEndEdit);
+        m_ValueConnection.Disconnect();
+        m_EndEditConnection.Disconnect();
     }
 
     // Sets the range without reporting: a value clamped into the new range must not reach the
@@ -82,6 +80,8 @@ private:
     void HandleEndEdit(const std::string& text) { OnEndEdit(text); }
 
     bool m_IsSettingRange = false;
+    Engine::Connection m_ValueConnection;
+    Engine::Connection m_EndEditConnection;
 };
 
 template <typename T>
@@ -93,12 +93,12 @@ void DebugSliderBase<T>::Init(const std::string& title, Getter getter, Setter se
         return;
     m_IsRegistedEvent = true;
     if (m_Slider)
-        m_Slider->OnValueChanged().Add(this, &DebugSliderBase<T>::HandleValueChanged);
+        m_ValueConnection = m_Slider->OnValueChanged().Connect(this, &DebugSliderBase<T>::HandleValueChanged);
     else
         Engine::Log::Error("{} on '{}': m_Slider is not set; '{}' shows and sets nothing", TypeName(),
                            GetSceneObject()->Name(), title);
     if (m_InputField)
-        m_InputField->OnEndEdit().Add(this, &DebugSliderBase<T>::HandleEndEdit);
+        m_EndEditConnection = m_InputField->OnEndEdit().Connect(this, &DebugSliderBase<T>::HandleEndEdit);
     else
         Engine::Log::Error("{} on '{}': m_InputField is not set; no value can be typed into '{}'", TypeName(),
                            GetSceneObject()->Name(), title);

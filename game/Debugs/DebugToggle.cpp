@@ -27,8 +27,7 @@ void DebugToggle::Init(const std::string& title, std::function<bool()> getter,
                            GetSceneObject()->Name(), title);
         return;
     }
-    m_Toggle->OnValueChanged().Remove(this, &DebugToggle::OnValueChanged);
-    m_Toggle->OnValueChanged().Add(this, &DebugToggle::OnValueChanged);
+    m_ValueConnection = m_Toggle->OnValueChanged().Connect(this, &DebugToggle::OnValueChanged);
     UpdateValue(true);
 }
 
@@ -50,8 +49,7 @@ void DebugToggle::OnValueChanged(bool value) {
 }
 
 void DebugToggle::OnDestroy() {
-    if (m_Toggle)
-        m_Toggle->OnValueChanged().Remove(this, &DebugToggle::OnValueChanged);
+    m_ValueConnection.Disconnect();
 }
 
 } // namespace Debugs

@@ -2,6 +2,7 @@
 // A debug menu switch bound to a getter and a setter: its image is tinted by its state, and every
 // change of state goes to the setter.
 #include "Debugs/IDebugValueUpdatable.h"
+#include "engine/core/Action.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/math/Math.h"
@@ -32,6 +33,7 @@ private:
 
     Engine::Ref<Engine::UI::Text> m_Text;
     Engine::Ref<Engine::UI::Toggle> m_Toggle;
+    Engine::Connection m_ValueConnection;
     Engine::Ref<Engine::UI::Image> m_Image;
     Engine::Color m_OffColor = Engine::Color::White();
     Engine::Color m_OnColor = Engine::Color::White();

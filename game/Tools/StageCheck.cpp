@@ -3,14 +3,13 @@
 #include "Bots/AutoPlayer.h"
 #include "Bots/ClearWatcher.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/DataTables/ObjectTable.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
-#include "Games/Scenes/RunReport.h"
-#include "Games/Startups/Startup.h"
 #include "Tools/SceneIndex.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -132,8 +131,7 @@ struct Checker {
 
 } // namespace
 
-int StageCheck::Run(Engine::ApplicationOptions options, const std::vector<std::string>& scenePaths,
-                    const std::vector<std::string>& sceneNames) {
+int StageCheck::Run(Engine::ApplicationOptions options) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Warning);
     Engine::LogCapture capture;
     // A fresh save, so the check sees the stage as a new player does.
@@ -147,11 +145,9 @@ int StageCheck::Run(Engine::ApplicationOptions options, const std::vector<std::s
     {
         Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(false);
         Engine::Application app(options);
-        app.SetBuildScenes(scenePaths, sceneNames);
-        app.SetStartupHook(&Games::Startups::Startup::Initialize);
-        app.SetReportWriter(&Games::Scenes::RunReport::Write);
+        Games::Apps::GameWiring::Install(app);
         LoadEverything();
-        checker.index.Load(scenePaths.back());
+        checker.index.Load(Games::Apps::GameWiring::ScenePaths().back());
 
         app.Boot();
         Bots::StageView view;

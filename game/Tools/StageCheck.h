@@ -21,8 +21,7 @@ public:
     // Game time after the clear for the last presentations to end.
     static constexpr double SETTLE_SECONDS = 8.0;
 
-    static int Run(Engine::ApplicationOptions options, const std::vector<std::string>& scenePaths,
-                   const std::vector<std::string>& sceneNames);
+    static int Run(Engine::ApplicationOptions options);
 };
 
 } // namespace Tools

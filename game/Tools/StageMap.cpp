@@ -2,6 +2,7 @@
 
 #include "Bots/StageView.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/DataTables/ObjectTable.h"
 #include "Games/Scenes/MainGame/Backgrounds/Ground.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
@@ -9,8 +10,6 @@
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
-#include "Games/Scenes/RunReport.h"
-#include "Games/Startups/Startup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/Font.h"
@@ -208,8 +207,7 @@ std::vector<Engine::Vector3> Footprint(const Engine::MeshRenderer& r, float& top
 
 } // namespace
 
-int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::string>& scenePaths,
-                  const std::vector<std::string>& sceneNames, const std::string& pngPath) {
+int StageMap::Run(Engine::ApplicationOptions options, const std::string& pngPath) {
     std::random_device rd;
     const std::filesystem::path data =
         std::filesystem::temp_directory_path() / ("blocktown-map-" + std::to_string(rd()));
@@ -220,8 +218,7 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::vector<std::str
     {
         Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(false);
         Engine::Application app(options);
-        app.SetBuildScenes(scenePaths, sceneNames);
-        app.SetStartupHook(&Games::Startups::Startup::Initialize);
+        Games::Apps::GameWiring::Install(app);
         app.Boot();
         Bots::StageView view;
         for (int i = 0; i < 1200 && !view.IsPlaying(); ++i) {

@@ -15,8 +15,7 @@ class StageMap {
 public:
     static constexpr int PIXELS_PER_METRE = 20;
 
-    static int Run(Engine::ApplicationOptions options, const std::vector<std::string>& scenePaths,
-                   const std::vector<std::string>& sceneNames, const std::string& pngPath);
+    static int Run(Engine::ApplicationOptions options, const std::string& pngPath);
 };
 
 } // namespace Tools

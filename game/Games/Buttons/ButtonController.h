@@ -35,9 +35,9 @@ public:
     // Fingers currently counted as pressing this button.
     int TouchCount() const { return static_cast<int>(m_TouchFingers.size()); }
 
-    Engine::Action<>& OnPointerDownAction() { return m_OnPointerDownAction; }
-    Engine::Action<>& OnPointerExitAction() { return m_OnPointerExitAction; }
-    Engine::Action<>& OnPointerClickAction() { return m_OnPointerClickAction; }
+    Engine::Signal<>& OnPointerDownAction() { return m_OnPointerDownAction; }
+    Engine::Signal<>& OnPointerExitAction() { return m_OnPointerExitAction; }
+    Engine::Signal<>& OnPointerClickAction() { return m_OnPointerClickAction; }
 
     void OnPointerDown(Engine::UI::PointerEventData& eventData) override;
     void OnPointerUp(Engine::UI::PointerEventData& eventData) override;

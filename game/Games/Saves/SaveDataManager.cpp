@@ -131,11 +131,12 @@ std::string SaveDataManager::SaveFilePath() {
 
 void SaveDataManager::Awake() {
     SingletonBehaviour<SaveDataManager>::Awake();
-    m_GoingAwayToken = Engine::Application::OnLeaveForegroundAction().Add([this] { WritePending(); });
+    m_GoingAwayConnection =
+        Engine::Application::OnLeaveForegroundAction().Connect([this] { WritePending(); });
 }
 
 void SaveDataManager::OnDestroy() {
-    Engine::Application::OnLeaveForegroundAction().Remove(m_GoingAwayToken);
+    m_GoingAwayConnection.Disconnect();
     Flush();
     m_Writer.reset();
 }

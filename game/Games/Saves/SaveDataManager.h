@@ -9,6 +9,7 @@
 #include "Games/Saves/SaveParam.h"
 #include "Libraries/Files/BackgroundFileWriter.h"
 #include "Libraries/Singletons/SingletonBehaviour.h"
+#include "engine/core/Action.h"
 
 #include <cstdint>
 #include <memory>
@@ -89,7 +90,7 @@ private:
     long long m_SeenFailures = 0;
     long long m_SeenWrites = 0;
     double m_LastSubmitTime = -1.0e9;
-    std::uint64_t m_GoingAwayToken = 0;
+    Engine::Connection m_GoingAwayConnection;
 };
 
 } // namespace Games::Saves

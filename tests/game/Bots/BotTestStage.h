@@ -7,8 +7,7 @@
 // outboxes go to a fresh data folder.
 #include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
-#include "Games/Scenes/RunReport.h"
-#include "Games/Startups/Startup.h"
+#include "Games/Apps/GameWiring.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
@@ -197,9 +196,7 @@ protected:
         options.frames = frames;
         options.reportPath = ReportFile().string();
         m_App = std::make_unique<Engine::Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
-        m_App->SetReportWriter(&Games::Scenes::RunReport::Write);
+        Games::Apps::GameWiring::Install(*m_App);
         return *m_App;
     }
     // Runs the application with the run's frame observer, noting the touches of every frame and

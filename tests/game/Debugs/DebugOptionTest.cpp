@@ -1,6 +1,7 @@
 #include "Games/Debugs/DebugOption.h"
 #include "Debugs/DebugMenu.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Debugs/DebugMenuCreator.h"
 #include "Games/Scenes/MainGame/MainGameScene.h"
 #include "Games/Scenes/SceneBase.h"
@@ -293,7 +294,7 @@ TEST_F(DebugOptionTest, ResetSaveDataErasesEverythingIncludingTheClearCountAndRe
 }
 
 TEST_F(DebugOptionTest, TheShippedStartUpAndMainSceneRunWithTheMenuAndReloadFromIt) {
-    World().SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"});
+    World().SetBuildScenes(Games::Apps::GameWiring::ScenePaths());
     AppInitializer::Instance().SetCreateDebugMenu(true);
     ASSERT_TRUE(World().LoadSceneNow(1));
     Games::Startups::Startup::Initialize();

@@ -2,10 +2,9 @@
 // touches from a fresh data folder to the clear, a reset, a second clear, and restarts.
 #include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/MainGame/Objects/StageResetField.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
-#include "Games/Scenes/RunReport.h"
-#include "Games/Startups/Startup.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
@@ -56,9 +55,7 @@ protected:
         options.frames = frames;
         options.reportPath = Report().string();
         m_App = std::make_unique<Engine::Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
-        m_App->SetReportWriter(&Games::Scenes::RunReport::Write);
+        Games::Apps::GameWiring::Install(*m_App);
         Bots::AutoPlayRun::Options run;
         run.autoplay = autoplay;
         run.untilClear = autoplay;

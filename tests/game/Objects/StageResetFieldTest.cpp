@@ -1,4 +1,5 @@
 #include "Games/Scenes/MainGame/Objects/StageResetField.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Fades/FadeManager.h"
 #include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/SceneBase.h"
@@ -42,7 +43,7 @@ class StageResetFieldTest : public FieldStage {
 protected:
     StageResetFieldTest() {
         Paths::SetPersistentDataPath(m_Data.Path());
-        World().SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"});
+        World().SetBuildScenes(Games::Apps::GameWiring::ScenePaths());
         m_Assets.Write("Scenes/MainGame.json", R"({"name": "MainGame", "objects": [{"name": "Reloaded"}]})");
         m_Assets.Write("Materials/Gauge.json", R"({"type": "Material", "m_Floats": [{"m_Name": "_FillAmount",
                                                   "m_Value": 0.7}]})");

@@ -1,4 +1,5 @@
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/BootScene.h"
 #include "Games/Scenes/MainGame/MainGameScene.h"
 #include "Games/Scenes/RunReport.h"
@@ -49,7 +50,7 @@ class SceneLifecycleTest : public TestSupport::WorldTest {
 protected:
     SceneLifecycleTest() {
         AppInitializer::ResetInstance();
-        World().SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"});
+        World().SetBuildScenes(Games::Apps::GameWiring::ScenePaths());
     }
     ~SceneLifecycleTest() override {
         m_World.reset();

@@ -97,7 +97,11 @@ TEST_F(ReadyUITest, OnlyTheFirstTapCounts) {
     TapStart();
     EXPECT_EQ(m_StartClicks, 1) << "the screen no longer blocks, so the button is not hit";
     // Even a click that does reach the button leaves the fade alone.
-    Start().OnPointerClickAction().Invoke();
+    Engine::UI::PointerEventData press;
+    press.eligibleForClick = true;
+    Start().OnPointerDown(press);
+    Start().OnPointerClick(press);
+    EXPECT_EQ(m_StartClicks, 2) << "the button was clicked";
     EXPECT_FLOAT_EQ(Update(), 0.5f) << "still the first fade, one step on";
     EXPECT_FLOAT_EQ(Update(), 0.25f);
     EXPECT_FLOAT_EQ(Update(), 0.0f);

@@ -1,6 +1,7 @@
 // The shipped town, booted as the program boots it: its object graph, its scene-held managers and
 // characters, and one payment cascade played with scripted touches.
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Audios/AudioManager.h"
 #include "Games/Buttons/ButtonManager.h"
 #include "Games/DataTables/ObjectTable.h"
@@ -23,7 +24,6 @@
 #include "Games/Scenes/MainGame/Objects/StageResetField.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
-#include "Games/Startups/Startup.h"
 #include "Games/Touchies/TouchController.h"
 #include "NavMeshSurfaceCreator.h"
 #include "engine/animation/Animator.h"
@@ -88,8 +88,7 @@ protected:
         options.dataDir = m_Sandbox.DataPath().string();
         options.firstScene = 1;
         m_App = std::make_unique<Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        Games::Apps::GameWiring::Install(*m_App);
         m_Input = &m_App->GetWorld().GetSystem<InputSystem>().Scripted();
     }
     ~ShippedStageTest() override {

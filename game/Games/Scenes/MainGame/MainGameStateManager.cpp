@@ -45,10 +45,7 @@ UIs::HaveBlockNumUI* MainGameStateManager::Counter() const {
 }
 
 void MainGameStateManager::Release() {
-    if (Players::BackBasket* basket = m_BackBasket.Get())
-        if (UIs::HaveBlockNumUI* counter = m_SubscribedCounter.Get())
-            basket->OnChangedHaveBlockNumAction().Remove(counter, &UIs::HaveBlockNumUI::UpdateText);
-    m_SubscribedCounter.Reset();
+    m_CounterConnection.Disconnect();
     if (UIs::MainGameUI* ui = m_MainGameUI.Get())
         ui->Release();
 }
@@ -63,15 +60,20 @@ int MainGameStateManager::InitState() {
             walkers->Init();
         if (Objects::StageObjectManager* stage = m_StageObjectManager.Get()) {
             stage->Init();
-            stage->OnCompletedAllStageAction().Add(this, &MainGameStateManager::OnCompletedAllStage);
+            m_StageClearConnection =
+                stage->OnCompletedAllStageAction().Connect(this, &MainGameStateManager::OnCompletedAllStage);
         } else {
             Engine::Log::Error("MainGameStateManager: m_StageObjectManager is not set");
         }
         Players::BackBasket* basket = m_BackBasket.Get();
         UIs::HaveBlockNumUI* counter = Counter();
         if (basket && counter) {
-            basket->OnChangedHaveBlockNumAction().Add(counter, &UIs::HaveBlockNumUI::UpdateText);
-            m_SubscribedCounter.Reset(counter);
+            // Through a weak handle: a counter that goes first is not called.
+            m_CounterConnection = basket->OnChangedHaveBlockNumAction().Connect(
+                [target = Engine::Ref<UIs::HaveBlockNumUI>(counter)](int haveBlockNum) {
+                    if (UIs::HaveBlockNumUI* alive = target.Get())
+                        alive->UpdateText(haveBlockNum);
+                });
         } else {
             Engine::Log::Error("MainGameStateManager: the basket or the play screen's counter is not set");
         }

@@ -4,6 +4,7 @@
 // fades in and stays in play. The stage clear shows the result once no completion presentation
 // runs, sends the level-clear event on the very first clear, and counts and saves every clear.
 #include "Libraries/States/StateManager.h"
+#include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/scene/TypeRegistry.h"
@@ -59,8 +60,10 @@ private:
     bool m_IsPlaying = false;
     bool m_IsClear = false;
     bool m_IsEnd = false;
-    // The counter subscribed to the basket, so Release removes exactly that one.
-    Engine::Ref<UIs::HaveBlockNumUI> m_SubscribedCounter;
+    // The stage's clear, heard from the first frame of play for as long as this manager lives.
+    Engine::Connection m_StageClearConnection;
+    // The play screen's counter following the basket, until Release.
+    Engine::Connection m_CounterConnection;
 };
 
 } // namespace Games::Scenes::MainGame

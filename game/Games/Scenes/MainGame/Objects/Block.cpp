@@ -58,6 +58,13 @@ void Block::ReturnPool() {
         m_Pool->Release(this);
 }
 
+bool Block::OfferTo(IBlockCollecter& collecter) {
+    if (!collecter.Collect(this))
+        return false;
+    m_OnCollectedAction.Invoke(this);
+    return true;
+}
+
 void Block::Update() {
     m_StateManager.Update();
 }
@@ -97,9 +104,8 @@ int Block::PaymentingState() {
 }
 
 void Block::OnTriggerEnter(Engine::Collider& other) {
-    auto* collecter = other.GetSceneObject()->GetComponent<IBlockCollecter>();
-    if (collecter && collecter->Collect(this))
-        m_OnCollectedAction.Invoke(this);
+    if (auto* collecter = other.GetSceneObject()->GetComponent<IBlockCollecter>())
+        OfferTo(*collecter);
 }
 
 } // namespace Games::Scenes::MainGame::Objects

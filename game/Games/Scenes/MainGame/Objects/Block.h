@@ -3,6 +3,7 @@
 // basket, flies straight into a stage object, and goes back to its pool on arrival. A block that
 // a collector touches while its collider is on offers itself to that collector.
 #include "Games/Scenes/MainGame/Objects/BlockColorChanger.h"
+#include "Games/Scenes/MainGame/Objects/IBlockCollecter.h"
 #include "Libraries/ObjectPools/ObjectPool.h"
 #include "Libraries/States/StateManager.h"
 #include "engine/animation/AnimationCurve.h"
@@ -28,9 +29,11 @@ public:
     void StartPayment(const Engine::Vector3& position, float duration);
     void SetEnableCollider(bool enabled);
     void ReturnPool();
+    // Offers this block to `collecter`; when it takes the block, the block reports itself collected.
+    bool OfferTo(IBlockCollecter& collecter);
 
     // A collector took this block.
-    Engine::Action<Block*>& OnCollectedAction() { return m_OnCollectedAction; }
+    Engine::Signal<Block*>& OnCollectedAction() { return m_OnCollectedAction; }
 
     State CurrentState() const { return static_cast<State>(m_StateManager.CurrState()); }
     Engine::BoxCollider* GetBoxCollider() const { return m_BoxCollider.Get(); }

@@ -98,9 +98,7 @@ void BlockCreateField::Update() {
 }
 
 void BlockCreateField::OnDestroy() {
-    for (Engine::Ref<Block>& slot : m_CreatedBlocks)
-        if (Block* block = slot.Get())
-            block->OnCollectedAction().Remove(this, &BlockCreateField::OnCollect);
+    m_CollectedConnections.clear();
 }
 
 void BlockCreateField::UpdateCreateFieldSize() {
@@ -136,19 +134,23 @@ void BlockCreateField::UpdateCreateFieldSize() {
     }
 
     std::vector<Engine::Ref<Block>> slots(static_cast<size_t>(std::max(0, m_ProductionLimit)));
+    std::vector<Engine::Connection> connections(slots.size());
+    m_CollectedConnections.resize(m_CreatedBlocks.size());
     for (size_t i = 0; i < m_CreatedBlocks.size(); ++i) {
         Block* block = m_CreatedBlocks[i].Get();
         if (!block)
             continue;
         if (i < slots.size()) {
             slots[i] = m_CreatedBlocks[i];
+            connections[i] = std::move(m_CollectedConnections[i]);
             continue;
         }
-        block->OnCollectedAction().Remove(this, &BlockCreateField::OnCollect);
+        m_CollectedConnections[i].Disconnect();
         block->ReturnPool();
         --m_CreatedBlockCount;
     }
     m_CreatedBlocks = std::move(slots);
+    m_CollectedConnections = std::move(connections);
     for (size_t i = 0; i < m_CreatedBlocks.size(); ++i)
         if (Block* block = m_CreatedBlocks[i].Get())
             PlaceBlocks(static_cast<int>(i), block);
@@ -201,7 +203,8 @@ bool BlockCreateField::AddBlock() {
     if (!block)
         return false;
     block->SetEnableCollider(m_CollectHitBlock);
-    block->OnCollectedAction().Add(this, &BlockCreateField::OnCollect);
+    m_CollectedConnections[static_cast<size_t>(index)] =
+        block->OnCollectedAction().Connect(this, &BlockCreateField::OnCollect);
     m_CreatedBlocks[static_cast<size_t>(index)].Reset(block);
     ++m_CreatedBlockCount;
     PlaceBlocks(index, block);
@@ -228,10 +231,10 @@ void BlockCreateField::CreateBlocks(int createNum, bool useCharge) {
 }
 
 void BlockCreateField::RemoveBlock(Block* block) {
-    for (Engine::Ref<Block>& slot : m_CreatedBlocks)
-        if (slot.Get() == block) {
-            block->OnCollectedAction().Remove(this, &BlockCreateField::OnCollect);
-            slot.Reset();
+    for (size_t i = 0; i < m_CreatedBlocks.size(); ++i)
+        if (m_CreatedBlocks[i].Get() == block) {
+            m_CollectedConnections[i].Disconnect();
+            m_CreatedBlocks[i].Reset();
             --m_CreatedBlockCount;
             return;
         }
@@ -269,10 +272,9 @@ void BlockCreateField::UpdateCollect() {
             return;
         }
         Block* block = GetLastBlock();
-        if (!block || !collecter->Collect(block))
+        // Our own OnCollect, called by the block, empties the slot and reports the new count.
+        if (!block || !block->OfferTo(*collecter))
             return;
-        // Our own OnCollect empties the slot and reports the new count.
-        block->OnCollectedAction().Invoke(block);
         m_ElapsedTime -= interval;
     } while (m_ElapsedTime >= interval);
 }

@@ -105,6 +105,8 @@ private:
     float m_Depth = 0.0f;
     float m_BlockChargeNum = 0.0f;
     std::vector<Engine::Ref<Block>> m_CreatedBlocks;
+    // Per slot: the lying block's collection, heard while it lies there.
+    std::vector<Engine::Connection> m_CollectedConnections;
     int m_CreatedBlockCount = 0;
     Engine::Ref<IBlockCollecter> m_Collecter;
     float m_ElapsedTime = 0.0f;

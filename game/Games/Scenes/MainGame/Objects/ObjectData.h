@@ -29,12 +29,12 @@ public:
     float CreateProgress() const;
 
     // A persisted value (state, paid or created count) changed.
-    Engine::Action<>& OnChangedValueAction() { return m_OnChangedValueAction; }
-    Engine::Action<Saves::SaveData::ObjectData::State>& OnChangedStateAction() {
+    Engine::Signal<>& OnChangedValueAction() { return m_OnChangedValueAction; }
+    Engine::Signal<Saves::SaveData::ObjectData::State>& OnChangedStateAction() {
         return m_OnChangedStateAction;
     }
     // A payment was accepted; after the value and state events of that payment.
-    Engine::Action<>& OnPaidAction() { return m_OnPaidAction; }
+    Engine::Signal<>& OnPaidAction() { return m_OnPaidAction; }
 
     void SetState(Saves::SaveData::ObjectData::State state);
     void CheckState();

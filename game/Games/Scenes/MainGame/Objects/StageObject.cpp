@@ -84,9 +84,7 @@ void StageObject::Start() {
 void StageObject::OnDestroy() {
     if (!m_ObjectData)
         return;
-    m_ObjectData->OnChangedValueAction().Remove(this, &StageObject::OnChangedSaveValue);
-    m_ObjectData->OnChangedStateAction().Remove(this, &StageObject::OnChangedState);
-    m_ObjectData->OnPaidAction().Remove(this, &StageObject::OnPaidBlock);
+    m_ObjectDataConnections = {};
     m_ObjectData.reset();
 }
 
@@ -119,9 +117,10 @@ bool StageObject::LoadObjectData() {
     m_ObjectData = std::make_shared<Objects::ObjectData>(
         record->object_id, record->state, std::vector<int>(row.CompletedIds.begin(), row.CompletedIds.end()),
         record->paid_block_num, row.NeedBlockNum, record->created_block_num);
-    m_ObjectData->OnChangedValueAction().Add(this, &StageObject::OnChangedSaveValue);
-    m_ObjectData->OnChangedStateAction().Add(this, &StageObject::OnChangedState);
-    m_ObjectData->OnPaidAction().Add(this, &StageObject::OnPaidBlock);
+    m_ObjectDataConnections = {
+        m_ObjectData->OnChangedValueAction().Connect(this, &StageObject::OnChangedSaveValue),
+        m_ObjectData->OnChangedStateAction().Connect(this, &StageObject::OnChangedState),
+        m_ObjectData->OnPaidAction().Connect(this, &StageObject::OnPaidBlock)};
     return true;
 }
 

@@ -20,6 +20,7 @@
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
 
+#include <array>
 #include <memory>
 #include <optional>
 
@@ -46,8 +47,8 @@ public:
     Engine::SceneObject* BlockField() const { return m_BlockField.Get(); }
 
     // Raised when the state changes to Completed, and to Opened.
-    Engine::Action<StageObject*>& OnCompleteAction() { return m_OnCompleteAction; }
-    Engine::Action<StageObject*>& OnAppearanceAction() { return m_OnAppearanceAction; }
+    Engine::Signal<StageObject*>& OnCompleteAction() { return m_OnCompleteAction; }
+    Engine::Signal<StageObject*>& OnAppearanceAction() { return m_OnAppearanceAction; }
 
     // Once, by the manager after every object has registered: finds the row, builds the progress
     // record from the save and initialises the fields.
@@ -60,25 +61,29 @@ public:
     // record and the fields; the caller re-tests the states afterwards.
     void ApplyTableRow(const DataTables::ObjectTable::Data& row);
 
-    // Adds (removes) a callback for the end of the appearance presentation; nothing without a
-    // director that presents an appearance in that slot.
-    template <typename C> void RegistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
-        if (Engine::Action<>* action = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
-            action->Add(target, method);
+    // Connects a callback to the end of the appearance presentation for as long as the returned
+    // connection lives; an empty connection without a director that presents an appearance in
+    // that slot. Unregist ends it early by identity.
+    template <typename C>
+    [[nodiscard]] Engine::Connection RegistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
+        if (Engine::Signal<>* event = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
+            return event->Connect(target, method);
+        return {};
     }
     template <typename C> void UnregistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
-        if (Engine::Action<>* action = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
-            action->Remove(target, method);
+        if (Engine::Signal<>* event = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
+            event->Remove(target, method);
     }
-    // Adds (removes) a callback for the end of the completion step; nothing without a director
-    // that presents a completion in that slot.
-    template <typename C> void RegistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
-        if (Engine::Action<>* action = CompletedAction(m_CompleteDirector.Get(), Presentation::Completion))
-            action->Add(target, method);
+    // The same for the end of the completion step, from a director that presents a completion.
+    template <typename C>
+    [[nodiscard]] Engine::Connection RegistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
+        if (Engine::Signal<>* event = CompletedAction(m_CompleteDirector.Get(), Presentation::Completion))
+            return event->Connect(target, method);
+        return {};
     }
     template <typename C> void UnregistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
-        if (Engine::Action<>* action = CompletedAction(m_CompleteDirector.Get(), Presentation::Completion))
-            action->Remove(target, method);
+        if (Engine::Signal<>* event = CompletedAction(m_CompleteDirector.Get(), Presentation::Completion))
+            event->Remove(target, method);
     }
 
 protected:
@@ -88,7 +93,7 @@ protected:
 private:
     using Presentation = StageObjectDirectorBase::Presentation;
     // The director's completion event when it presents what its slot expects, else null.
-    static Engine::Action<>* CompletedAction(StageObjectDirectorBase* director, Presentation presentation) {
+    static Engine::Signal<>* CompletedAction(StageObjectDirectorBase* director, Presentation presentation) {
         return director && director->Presents() == presentation ? &director->OnCompletedAction() : nullptr;
     }
     Engine::SceneObject* GetBlockField() const;
@@ -111,6 +116,8 @@ private:
     Engine::Ref<Engine::SceneObject> m_BlockField;
     // Shared with the fields, which may outlive this object by a frame in a scene's teardown.
     std::shared_ptr<Objects::ObjectData> m_ObjectData;
+    // The record's value, state and paid events, heard until OnDestroy.
+    std::array<Engine::Connection, 3> m_ObjectDataConnections;
     Engine::Action<StageObject*> m_OnCompleteAction;
     Engine::Action<StageObject*> m_OnAppearanceAction;
     ObjectState m_CurrentState = ObjectState::Closed;

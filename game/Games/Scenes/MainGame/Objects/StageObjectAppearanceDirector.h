@@ -29,7 +29,7 @@ public:
     void StartDirecting(bool isSkip) override;
 
     // Raised at the end of the appearance step, before the camera returns.
-    Engine::Action<>& OnCompletedObjectAppearanceAction() { return OnCompletedAction(); }
+    Engine::Signal<>& OnCompletedObjectAppearanceAction() { return OnCompletedAction(); }
 
     State CurrState() const { return static_cast<State>(CurrStateKey()); }
 

@@ -20,7 +20,7 @@ public:
     void StartDirecting(bool isSkip) override;
 
     // Raised at the end of the completion step, before the camera returns.
-    Engine::Action<>& OnCompletedStageObjectAction() { return OnCompletedAction(); }
+    Engine::Signal<>& OnCompletedStageObjectAction() { return OnCompletedAction(); }
 
     State CurrState() const { return static_cast<State>(CurrStateKey()); }
 

@@ -51,7 +51,7 @@ public:
 
     Presentation Presents() const { return m_Presentation; }
     // Raised at the end of the object step, before the camera returns.
-    Engine::Action<>& OnCompletedAction() { return m_OnCompletedAction; }
+    Engine::Signal<>& OnCompletedAction() { return m_OnCompletedAction; }
 
     Engine::VirtualCamera* VirtualCamera() const { return m_VirtualCamera.Get(); }
     const std::vector<Engine::Ref<Libraries::Transforms::Scaler>>& Scalers() const { return m_Scalers; }

@@ -15,11 +15,14 @@ void StageObjectManager::AddObject(StageObject* stageObject) {
     if (!stageObject)
         return;
     m_StageObjects.emplace_back(stageObject);
-    stageObject->OnAppearanceAction().Add(this, &StageObjectManager::OnAppearanceObject);
-    stageObject->OnCompleteAction().Add(this, &StageObjectManager::OnCompleteObject);
-    stageObject->RegistOnCompletedObjectAppearanceAction(this,
-                                                         &StageObjectManager::OnCompletedObjectAppearance);
-    stageObject->RegistOnCompletedStageObjectAction(this, &StageObjectManager::OnCompletedStageObject);
+    m_StageObjectConnections.push_back(
+        stageObject->OnAppearanceAction().Connect(this, &StageObjectManager::OnAppearanceObject));
+    m_StageObjectConnections.push_back(
+        stageObject->OnCompleteAction().Connect(this, &StageObjectManager::OnCompleteObject));
+    m_StageObjectConnections.push_back(stageObject->RegistOnCompletedObjectAppearanceAction(
+        this, &StageObjectManager::OnCompletedObjectAppearance));
+    m_StageObjectConnections.push_back(
+        stageObject->RegistOnCompletedStageObjectAction(this, &StageObjectManager::OnCompletedStageObject));
 }
 
 void StageObjectManager::Init() {
@@ -37,16 +40,7 @@ void StageObjectManager::Init() {
 }
 
 void StageObjectManager::OnDestroy() {
-    for (const Engine::Ref<StageObject>& ref : m_StageObjects) {
-        StageObject* stageObject = ref.Get();
-        if (!stageObject)
-            continue;
-        stageObject->OnAppearanceAction().Remove(this, &StageObjectManager::OnAppearanceObject);
-        stageObject->OnCompleteAction().Remove(this, &StageObjectManager::OnCompleteObject);
-        stageObject->UnregistOnCompletedObjectAppearanceAction(
-            this, &StageObjectManager::OnCompletedObjectAppearance);
-        stageObject->UnregistOnCompletedStageObjectAction(this, &StageObjectManager::OnCompletedStageObject);
-    }
+    m_StageObjectConnections.clear();
     m_StageObjects.clear();
 }
 

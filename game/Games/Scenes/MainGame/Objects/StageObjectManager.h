@@ -24,7 +24,7 @@ public:
     void Init();
 
     // Raised when every registered object is completed (inside the payment that did it).
-    Engine::Action<>& OnCompletedAllStageAction() { return m_OnCompletedAllStageAction; }
+    Engine::Signal<>& OnCompletedAllStageAction() { return m_OnCompletedAllStageAction; }
 
     // The count of completion presentations in progress; lowering has no floor.
     void AddCompleteDirectorCount() { ++m_ProcessingCompleteDirectorCount; }
@@ -50,6 +50,8 @@ private:
 
     Engine::Ref<NavMeshSurfaceCreator> m_NavMeshSurfaceCreator;
     std::vector<Engine::Ref<StageObject>> m_StageObjects;
+    // Each object's appearance, completion and director events, heard until OnDestroy.
+    std::vector<Engine::Connection> m_StageObjectConnections;
     int m_PrevFrameCount = 0;
     int m_ProcessingCompleteDirectorCount = 0;
     Engine::Action<> m_OnCompletedAllStageAction;

@@ -42,7 +42,7 @@ public:
     bool Payment(Objects::Block*& block) override;
 
     // The new carried amount, after every collect and payment.
-    Engine::Action<int>& OnChangedHaveBlockNumAction() { return m_OnChangedHaveBlockNumAction; }
+    Engine::Signal<int>& OnChangedHaveBlockNumAction() { return m_OnChangedHaveBlockNumAction; }
     // Carried blocks, bottom first.
     const std::vector<Engine::Ref<Objects::Block>>& CarriedBlocks() const { return m_CarriedBlocks; }
 

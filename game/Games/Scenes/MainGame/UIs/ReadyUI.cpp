@@ -39,8 +39,7 @@ void ReadyUI::StartUI() {
         group->SetBlocksRaycasts(true);
     if (Buttons::ButtonController* button = m_StartButton.Get()) {
         // Armed once however often the screen is started: one tap, one fade.
-        button->OnPointerClickAction().Remove(this, &ReadyUI::OnClickedStartButton);
-        button->OnPointerClickAction().Add(this, &ReadyUI::OnClickedStartButton);
+        m_StartClickConnection = button->OnPointerClickAction().Connect(this, &ReadyUI::OnClickedStartButton);
     }
     m_StateManager.TransState(static_cast<int>(State::None));
 }
@@ -48,8 +47,7 @@ void ReadyUI::StartUI() {
 void ReadyUI::OnClickedStartButton() {
     if (Engine::UI::CanvasGroup* group = m_CanvasGroup.Get())
         group->SetBlocksRaycasts(false);
-    if (Buttons::ButtonController* button = m_StartButton.Get())
-        button->OnPointerClickAction().Remove(this, &ReadyUI::OnClickedStartButton);
+    m_StartClickConnection.Disconnect();
     m_StateManager.TransState(static_cast<int>(State::FadeIn));
 }
 
@@ -58,8 +56,7 @@ void ReadyUI::ManagedUpdate() {
 }
 
 void ReadyUI::Release() {
-    if (Buttons::ButtonController* button = m_StartButton.Get())
-        button->OnPointerClickAction().Remove(this, &ReadyUI::OnClickedStartButton);
+    m_StartClickConnection.Disconnect();
 }
 
 int ReadyUI::FadeInState() {

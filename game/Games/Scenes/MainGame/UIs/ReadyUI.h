@@ -3,6 +3,7 @@
 // fades from alpha 1 to 0. Driven by its owner (Init, StartUI, ManagedUpdate, Release).
 #include "Games/Scenes/MainGame/UIs/ReadyUIParam.h"
 #include "Libraries/States/StateManager.h"
+#include "engine/core/Action.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 #include "engine/ui/CanvasGroup.h"
@@ -37,6 +38,8 @@ private:
     std::shared_ptr<ReadyUIParam> m_ReadyUIParam;
     Engine::Ref<Engine::UI::CanvasGroup> m_CanvasGroup;
     Engine::Ref<Buttons::ButtonController> m_StartButton;
+    // The start button's click, from StartUI to the first click or Release.
+    Engine::Connection m_StartClickConnection;
     Libraries::States::StateManager<int> m_StateManager;
     float m_ElapsedTime = 0.0f;
     bool m_IsEnd = false;
