@@ -281,6 +281,7 @@ void SaveDataManager::Submit() {
         m_SeenFailures = m_SeenWrites = 0;
     }
     m_Writer->Submit(m_SaveData->ToJson());
+    ++m_SaveSnapshots;
     m_LastSubmitTime = Engine::Time::RealtimeSinceStartup();
 }
 

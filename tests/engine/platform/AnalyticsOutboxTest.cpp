@@ -1,6 +1,6 @@
+#include "engine/platform/analytics/AnalyticsOutbox.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
-#include "engine/platform/analytics/AnalyticsOutbox.h"
 #include "support/TempAssets.h"
 
 #include <fstream>

@@ -4,6 +4,8 @@
 #include "Games/Saves/SaveData.h"
 #include "support/TempAssets.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <csignal>
 #include <fcntl.h>
@@ -44,7 +46,8 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
+                                     0644);
     posix_spawn_file_actions_adddup2(&actions, STDOUT_FILENO, STDERR_FILENO);
     pid_t pid = -1;
     if (posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ) != 0)
@@ -153,9 +156,8 @@ TEST(RealProgramSave, ASecondProgramOnTheSameDataFolderSaysSoAndWritesNothing) {
     const std::vector<std::string> before = listing();
 
     const fs::path log = data.Path() / ".." / (data.Path().filename().string() + "-second.log");
-    const pid_t second = Start({"--headless", "--frames", "600", "--scene", "MainGame", "--data-dir",
-                                data.Path().string()},
-                               log);
+    const pid_t second = Start(
+        {"--headless", "--frames", "600", "--scene", "MainGame", "--data-dir", data.Path().string()}, log);
     ASSERT_GT(second, 0);
     EXPECT_NE(Wait(second), 0);
     const std::string said = ReadText(log);
@@ -170,4 +172,38 @@ TEST(RealProgramSave, ASecondProgramOnTheSameDataFolderSaysSoAndWritesNothing) {
     const pid_t third = Start({"--headless", "--frames", "30", "--quiet", "--data-dir", data.Path().string()},
                               data.Path() / "third.log");
     EXPECT_EQ(Wait(third), 0) << ReadText(data.Path() / "third.log");
+}
+
+// SIGINT and SIGTERM end the run as a closed window does: the loop stops, what is pending is
+// written, and the file holds the progress the run ended with.
+TEST(RealProgramSave, QuittingOnASignalWritesTheLastProgress) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        TestSupport::TempDir data;
+        const fs::path report = data.Path() / "report.json";
+        const pid_t pid = Start({"--headless", "--autoplay", "--quiet", "--data-dir", data.Path().string(),
+                                 "--report", report.string()},
+                                data.Path() / "run.log");
+        ASSERT_GT(pid, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), 0) << ReadText(data.Path() / "run.log");
+        const nlohmann::json ran = nlohmann::json::parse(ReadText(report), nullptr, false);
+        ASSERT_TRUE(ran.is_object());
+        SaveData saved;
+        std::string error;
+        ASSERT_TRUE(SaveData::FromJson(ReadText(data.Path() / "savedata.json"), saved, error)) << error;
+        ASSERT_TRUE(ran["objects"].is_array());
+        int compared = 0;
+        for (const nlohmann::json& object : ran["objects"]) {
+            const SaveData::ObjectData* entry = saved.GetObjectData(object["id"].get<int>());
+            if (!entry || object["paid_block_num"].is_null())
+                continue;
+            EXPECT_EQ(static_cast<int>(entry->state), object["state"].get<int>()) << object.dump();
+            EXPECT_EQ(entry->paid_block_num, object["paid_block_num"].get<int>()) << object.dump();
+            EXPECT_EQ(entry->created_block_num, object["created_block_num"].get<int>()) << object.dump();
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+    }
 }
