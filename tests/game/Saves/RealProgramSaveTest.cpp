@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -100,14 +101,17 @@ struct Progress {
 } // namespace
 
 TEST(RealProgramSave, HardKillsAtRandomMomentsNeverBreakTheSaveNorTakeItBack) {
+    constexpr int RUNS = 24;
     TestSupport::TempDir data;
     const fs::path save = data.Path() / "savedata.json";
     std::mt19937 random(20261225);
-    std::uniform_int_distribution<int> waitMs(30, 900);
+    // A clear takes about a second of a headless run: the kills fall all along the play.
+    std::uniform_int_distribution<int> waitMs(20, 300);
     Progress last;
     int kills = 0;
     int saves = 0;
-    for (int run = 0; run < 16; ++run) {
+    int advanced = 0;
+    for (int run = 0; run < RUNS; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
         const pid_t pid = Start({"--headless", "--autoplay", "--quiet", "--seed", std::to_string(run + 1),
                                  "--data-dir", data.Path().string()},
@@ -129,14 +133,16 @@ TEST(RealProgramSave, HardKillsAtRandomMomentsNeverBreakTheSaveNorTakeItBack) {
         const Progress now = Progress::Of(read);
         std::string why;
         EXPECT_TRUE(now.AtLeast(last, why)) << why << "\n" << text;
+        advanced += now.Total() > last.Total() ? 1 : 0;
         last = now;
         for (const auto& entry : fs::directory_iterator(data.Path()))
             EXPECT_EQ(entry.path().filename().string().find(".broken"), std::string::npos)
                 << "a killed run never leaves a save that must be kept aside";
     }
-    EXPECT_EQ(kills, 16);
+    EXPECT_EQ(kills, RUNS);
     EXPECT_GE(saves, 8) << "the runs got far enough to save";
     EXPECT_GT(last.Total(), 0) << "progress was made across the kills";
+    std::printf("%d kills, %d saves read, %d of them with new progress\n", kills, saves, advanced);
 }
 
 TEST(RealProgramSave, ASecondProgramOnTheSameDataFolderSaysSoAndWritesNothing) {
