@@ -18,8 +18,10 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -55,6 +57,14 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// Which file lies at `path` and when it was last changed; a replacement gives a new inode.
+std::tuple<ino_t, time_t, long> FileId(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {0, 0, 0};
+    return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
 
 int Wait(pid_t pid) {
@@ -105,18 +115,24 @@ TEST(RealProgramSave, HardKillsAtRandomMomentsNeverBreakTheSaveNorTakeItBack) {
     TestSupport::TempDir data;
     const fs::path save = data.Path() / "savedata.json";
     std::mt19937 random(20261225);
-    // A clear takes about a second of a headless run: the kills fall all along the play.
-    std::uniform_int_distribution<int> waitMs(20, 300);
+    // A clear takes about a second of a fast headless run: the kills fall all along the play.
+    std::uniform_int_distribution<int> waitMs(0, 300);
     Progress last;
     int kills = 0;
     int saves = 0;
     int advanced = 0;
     for (int run = 0; run < RUNS; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        const auto before = FileId(save);
         const pid_t pid = Start({"--headless", "--autoplay", "--quiet", "--seed", std::to_string(run + 1),
                                  "--data-dir", data.Path().string()},
                                 data.Path() / "run.log");
         ASSERT_GT(pid, 0);
+        // Every other run is killed only once it has replaced the file at least once, so that
+        // the kills fall in play however slow the machine; the others may fall in the start-up.
+        if (run % 2 == 1)
+            for (int waited = 0; waited < 3000 && FileId(save) == before; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
         ::kill(pid, SIGKILL);
         Wait(pid);
@@ -140,7 +156,7 @@ TEST(RealProgramSave, HardKillsAtRandomMomentsNeverBreakTheSaveNorTakeItBack) {
                 << "a killed run never leaves a save that must be kept aside";
     }
     EXPECT_EQ(kills, RUNS);
-    EXPECT_GE(saves, 8) << "the runs got far enough to save";
+    EXPECT_GE(saves, RUNS / 2) << "the runs got far enough to save";
     EXPECT_GT(last.Total(), 0) << "progress was made across the kills";
     std::printf("%d kills, %d saves read, %d of them with new progress\n", kills, saves, advanced);
 }
