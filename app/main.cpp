@@ -36,7 +36,8 @@ Usage: blocktown [options]
   --seed S            seed of the random numbers (default 1)
   --assets DIR        read game data from DIR instead of the assets folder beside the program
   --data-dir DIR      keep player data (the save file) in DIR
-                      (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown)
+                      (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
+                      one running game per folder: a second one exits with status 3
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
   --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or

@@ -34,13 +34,26 @@ volatile std::sig_atomic_t s_QuitSignal = 0;
 extern "C" void OnQuitSignal(int) {
     s_QuitSignal = 1;
 }
-void InstallQuitSignals() {
-    struct sigaction action {};
-    action.sa_handler = OnQuitSignal;
-    sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-}
+// Installed for the time of Run only; the handlers found before come back afterwards.
+class QuitSignals {
+public:
+    QuitSignals() {
+        s_QuitSignal = 0;
+        struct sigaction action {};
+        action.sa_handler = OnQuitSignal;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGINT, &action, &m_Int);
+        sigaction(SIGTERM, &action, &m_Term);
+    }
+    ~QuitSignals() {
+        sigaction(SIGINT, &m_Int, nullptr);
+        sigaction(SIGTERM, &m_Term, nullptr);
+    }
+
+private:
+    struct sigaction m_Int {};
+    struct sigaction m_Term {};
+};
 
 // Project-wide settings: layer names and which layers meet.
 void LoadProjectSettings(World& world) {
@@ -137,8 +150,7 @@ void Application::RunFrame(float realDelta) {
 }
 
 int Application::Run() {
-    s_QuitSignal = 0;
-    InstallQuitSignals();
+    QuitSignals signals;
     return m_Options.headless ? RunHeadless() : RunWindowed();
 }
 

@@ -163,7 +163,10 @@ void SaveDataManager::LoadSaveData() {
     }
     m_IsDirty = m_IsUrgent = false;
     m_IsWriteBlocked = false;
-    if (int removed = Libraries::Files::AtomicFile::RemoveLeftovers(path); removed > 0)
+    // Ours alone, as the folder's owner: a killed run's temporaries of the file and of its copy.
+    const int removed = Libraries::Files::AtomicFile::RemoveLeftovers(path) +
+                        Libraries::Files::AtomicFile::RemoveLeftovers(path + BROKEN_SUFFIX);
+    if (removed > 0)
         Engine::Log::Info("removed {} unfinished temporary save file(s) beside {}", removed, path);
 
     auto record = std::make_unique<Games::Saves::SaveData>();
@@ -282,6 +285,7 @@ void SaveDataManager::Submit() {
         m_SeenFailures = m_SeenWrites = 0;
     }
     m_Writer->Submit(m_SaveData->ToJson());
+    ++m_SaveSnapshots;
     m_LastSubmitTime = Engine::Time::RealtimeSinceStartup();
 }
 

@@ -64,6 +64,9 @@ public:
     static std::string SaveFilePath();
     // Save files written in this run.
     long long SaveFilesWritten() const;
+    // Snapshots handed to the writer in this run: each becomes a write unless a newer one
+    // replaced it while it waited for the disk.
+    long long SaveSnapshots() const { return m_SaveSnapshots; }
     // False when the file could not be read: it is then never written in this run.
     bool IsWritable() const { return !m_IsWriteBlocked; }
 
@@ -89,6 +92,7 @@ private:
     bool m_IsFailureReported = false;
     long long m_SeenFailures = 0;
     long long m_SeenWrites = 0;
+    long long m_SaveSnapshots = 0;
     double m_LastSubmitTime = -1.0e9;
     Engine::Connection m_GoingAwayConnection;
 };

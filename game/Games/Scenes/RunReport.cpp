@@ -18,6 +18,7 @@ void RunReport::Write(nlohmann::json& report) {
     if (saves)
         saves->Flush();
     report["save_files_written"] = saves ? saves->SaveFilesWritten() : 0;
+    report["save_snapshots"] = saves ? saves->SaveSnapshots() : 0;
     if (saves && saves->IsLoaded() && saves->SaveData())
         report["clear_count"] = saves->SaveData()->GetClearCount();
     else

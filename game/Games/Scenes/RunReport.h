@@ -4,6 +4,8 @@
 //   clear_count            the saved clear count (null while no record is loaded)
 //   save_file              where the save file lives
 //   save_files_written     how many times the save file was written in this run
+//   save_snapshots         snapshots handed to the save writer; one a newer one replaced while
+//                          it waited for the disk is not written
 //   stage_clear            every stage object of the running stage is completed
 //   time_to_clear_seconds  game time of the first stage clear in this run, or null
 //   carried                the basket's carried amount (price units), or null without a basket

@@ -83,6 +83,12 @@ TEST_F(BotStage, FreshDataFolderClearsTheStageAndTheRunEndsAsTheResultScreenEnds
     ASSERT_TRUE(report["carried"].is_number_integer());
     EXPECT_GE(report["carried"].get<int>(), 0);
     EXPECT_LE(report["carried"].get<int>(), BASKET_CAPACITY);
+    // The save file follows the play at most twice a second, plus the changes that matter; a
+    // snapshot replaced while the disk was busy is not written.
+    const long long snapshots = report["save_snapshots"].get<long long>();
+    EXPECT_GE(report["save_files_written"].get<long long>(), 1);
+    EXPECT_LE(report["save_files_written"].get<long long>(), snapshots);
+    EXPECT_LE(static_cast<double>(snapshots), 2.0 * report["sim_seconds"].get<double>());
     ASSERT_TRUE(report["time_to_clear_seconds"].is_number());
     const double clearAt = report["time_to_clear_seconds"];
     const double endAt = report["sim_seconds"];

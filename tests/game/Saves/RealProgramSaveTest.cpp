@@ -4,8 +4,11 @@
 #include "Games/Saves/SaveData.h"
 #include "support/TempAssets.h"
 
+#include <nlohmann/json.hpp>
+
 #include <chrono>
 #include <csignal>
+#include <cstdio>
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
@@ -15,8 +18,10 @@
 #include <sstream>
 #include <string>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 #include <vector>
 
@@ -52,6 +57,14 @@ pid_t Start(const std::vector<std::string>& args, const fs::path& log) {
         pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return pid;
+}
+
+// Which file lies at `path` and when it was last changed; a replacement gives a new inode.
+std::tuple<ino_t, time_t, long> FileId(const fs::path& path) {
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        return {0, 0, 0};
+    return {info.st_ino, info.st_mtim.tv_sec, info.st_mtim.tv_nsec};
 }
 
 int Wait(pid_t pid) {
@@ -98,19 +111,28 @@ struct Progress {
 } // namespace
 
 TEST(RealProgramSave, HardKillsAtRandomMomentsNeverBreakTheSaveNorTakeItBack) {
+    constexpr int RUNS = 24;
     TestSupport::TempDir data;
     const fs::path save = data.Path() / "savedata.json";
     std::mt19937 random(20261225);
-    std::uniform_int_distribution<int> waitMs(30, 900);
+    // A clear takes about a second of a fast headless run: the kills fall all along the play.
+    std::uniform_int_distribution<int> waitMs(0, 300);
     Progress last;
     int kills = 0;
     int saves = 0;
-    for (int run = 0; run < 16; ++run) {
+    int advanced = 0;
+    for (int run = 0; run < RUNS; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
+        const auto before = FileId(save);
         const pid_t pid = Start({"--headless", "--autoplay", "--quiet", "--seed", std::to_string(run + 1),
                                  "--data-dir", data.Path().string()},
                                 data.Path() / "run.log");
         ASSERT_GT(pid, 0);
+        // Every other run is killed only once it has replaced the file at least once, so that
+        // the kills fall in play however slow the machine; the others may fall in the start-up.
+        if (run % 2 == 1)
+            for (int waited = 0; waited < 3000 && FileId(save) == before; ++waited)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
         std::this_thread::sleep_for(std::chrono::milliseconds(waitMs(random)));
         ::kill(pid, SIGKILL);
         Wait(pid);
@@ -127,14 +149,16 @@ TEST(RealProgramSave, HardKillsAtRandomMomentsNeverBreakTheSaveNorTakeItBack) {
         const Progress now = Progress::Of(read);
         std::string why;
         EXPECT_TRUE(now.AtLeast(last, why)) << why << "\n" << text;
+        advanced += now.Total() > last.Total() ? 1 : 0;
         last = now;
         for (const auto& entry : fs::directory_iterator(data.Path()))
             EXPECT_EQ(entry.path().filename().string().find(".broken"), std::string::npos)
                 << "a killed run never leaves a save that must be kept aside";
     }
-    EXPECT_EQ(kills, 16);
-    EXPECT_GE(saves, 8) << "the runs got far enough to save";
+    EXPECT_EQ(kills, RUNS);
+    EXPECT_GE(saves, RUNS / 2) << "the runs got far enough to save";
     EXPECT_GT(last.Total(), 0) << "progress was made across the kills";
+    std::printf("%d kills, %d saves read, %d of them with new progress\n", kills, saves, advanced);
 }
 
 TEST(RealProgramSave, ASecondProgramOnTheSameDataFolderSaysSoAndWritesNothing) {
@@ -170,4 +194,43 @@ TEST(RealProgramSave, ASecondProgramOnTheSameDataFolderSaysSoAndWritesNothing) {
     const pid_t third = Start({"--headless", "--frames", "30", "--quiet", "--data-dir", data.Path().string()},
                               data.Path() / "third.log");
     EXPECT_EQ(Wait(third), 0) << ReadText(data.Path() / "third.log");
+}
+
+// SIGINT and SIGTERM end the run as a closed window does: the loop stops, what is pending is
+// written, and the file holds the progress the run ended with.
+TEST(RealProgramSave, QuittingOnASignalWritesTheLastProgress) {
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal == SIGTERM ? "SIGTERM" : "SIGINT");
+        TestSupport::TempDir data;
+        const fs::path report = data.Path() / "report.json";
+        const pid_t pid = Start({"--headless", "--autoplay", "--quiet", "--data-dir", data.Path().string(),
+                                 "--report", report.string()},
+                                data.Path() / "run.log");
+        ASSERT_GT(pid, 0);
+        // Into play (the first save is there), then a little more of it.
+        for (int waited = 0; waited < 2000 && !fs::exists(data.Path() / "savedata.json"); ++waited)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        ::kill(pid, signal);
+        EXPECT_EQ(Wait(pid), 0) << ReadText(data.Path() / "run.log");
+        const nlohmann::json ran = nlohmann::json::parse(ReadText(report), nullptr, false);
+        ASSERT_TRUE(ran.is_object());
+        SaveData saved;
+        std::string error;
+        ASSERT_TRUE(SaveData::FromJson(ReadText(data.Path() / "savedata.json"), saved, error)) << error;
+        ASSERT_TRUE(ran["objects"].is_array());
+        int compared = 0;
+        for (const nlohmann::json& object : ran["objects"]) {
+            const SaveData::ObjectData* entry = saved.GetObjectData(object["id"].get<int>());
+            if (!entry || object["paid_block_num"].is_null())
+                continue;
+            // A record whose prerequisites were completed opens silently when it is read, and
+            // reaches the file with its next change: the saved state may be below the shown one.
+            EXPECT_LE(static_cast<int>(entry->state), object["state"].get<int>()) << object.dump();
+            EXPECT_EQ(entry->paid_block_num, object["paid_block_num"].get<int>()) << object.dump();
+            EXPECT_EQ(entry->created_block_num, object["created_block_num"].get<int>()) << object.dump();
+            ++compared;
+        }
+        EXPECT_GT(compared, 0);
+    }
 }
