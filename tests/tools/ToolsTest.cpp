@@ -117,9 +117,14 @@ TEST_F(Tools, WatchedTableEditChangesTheRunningGame) {
                     report.string()},
                    m_Dir.Path() / "log");
     ASSERT_TRUE(run.WaitForOutput("watch: watching", 60)) << run.Output();
-    // A broken edit is reported and changes nothing.
+    // Broken edits are reported and change nothing; a good tuning edit is applied.
     WriteFile(table, "{\"Elements\": [{\"Id\": \"x\"}");
     ASSERT_TRUE(run.WaitForOutput("ObjectTable.json not applied", 30)) << run.Output();
+    const fs::path param = assets / "Params/BlockCreateFieldParam.json";
+    WriteFile(param, "{\"type\": \"BlockCreateFieldParam\", \"m_CollectInterval\": \"soon\"}");
+    ASSERT_TRUE(run.WaitForOutput("BlockCreateFieldParam.json not applied", 30)) << run.Output();
+    WriteFile(param, "{\"type\": \"BlockCreateFieldParam\", \"m_CollectInterval\": 0.2}");
+    ASSERT_TRUE(run.WaitForOutput("BlockCreateFieldParam.json applied", 30)) << run.Output();
     // Every object needs nothing and waits for nothing: the stage completes at once.
     std::string rows;
     for (int id = 1; id <= 11; ++id)
@@ -182,6 +187,7 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
                   m_Dir.Path() / "log4", out),
               -1);
     EXPECT_NE(out.find("the assets differ from the recorded run's"), std::string::npos) << out;
+    EXPECT_NE(out.find("stopped at frame 10 of"), std::string::npos) << out;
 }
 
 } // namespace

@@ -71,11 +71,13 @@ TEST_F(StagePalette, TheBlueHouseShowsTheColoursOfItsFormerOverrides) {
     SceneObject* blue = Completed("BlueHouse");
     SceneObject* pink = Completed("PinkHouse");
     ASSERT_TRUE(blue && pink);
-    auto same = [](const Color& a, const Color& b) { return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a; };
+    auto same = [](const Color& a, const Color& b) {
+        return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+    };
     // What the scene's overrides used to set: walls 6, roof 3, flower box 1; the rest as the template.
     const std::pair<const char*, int> expected[] = {
-        {"Model/WallBack", 6}, {"Model/UpperFront", 6},      {"Model/Roof1", 3},     {"Model/Ridge", 3},
-        {"Completed/Flowers", 1}, {"Completed/Door", 10}, {"Model/Base", 11}, {"Completed/WindowLeft", 6}};
+        {"Model/WallBack", 6},    {"Model/UpperFront", 6}, {"Model/Roof1", 3}, {"Model/Ridge", 3},
+        {"Completed/Flowers", 1}, {"Completed/Door", 10},  {"Model/Base", 11}, {"Completed/WindowLeft", 6}};
     for (const auto& [piece, index] : expected)
         EXPECT_TRUE(same(PieceColour(blue, piece), town->GetColor(index))) << piece;
     EXPECT_TRUE(same(PieceColour(pink, "Model/WallBack"), town->GetColor(4)));
