@@ -80,6 +80,20 @@ TEST_F(Tools, CheckOnABrokenCopyNamesEachFaultByFileAndPath) {
     EXPECT_EQ(out.find("check: ok"), std::string::npos);
 }
 
+TEST_F(Tools, CheckFindsAWalkerTargetOffTheWalkableGround) {
+    const fs::path assets = CopyAssets();
+    Replace(assets / "Scenes/MainGame.json", "{\"name\": \"Crossing\", \"position\": [-2.6, 0, -4]",
+            "{\"name\": \"Crossing\", \"position\": [60, 0, 60]");
+    std::string out;
+    EXPECT_EQ(RunProgram({"--check", "--assets", assets.string()}, m_Dir.Path() / "log", out), 1) << out;
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex(R"(check: Scenes/MainGame\.json: /objects/[0-9/a-z]+: walker target )"
+                        R"('Walkers/[A-Za-z/]*Crossing' at \(60\.0, 60\.0\) cannot be )"
+                        R"(reached on the nav mesh from the player's start)")))
+        << out;
+    EXPECT_NE(out.find("check: 1 fault\n"), std::string::npos) << out;
+}
+
 TEST_F(Tools, MapOfTheShippedStageShowsTheTown) {
     const fs::path png = m_Dir.Path() / "map.png";
     std::string out;
