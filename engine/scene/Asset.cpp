@@ -87,6 +87,7 @@ bool Assets::Reload(const std::string& path) {
     LoadContext live(file.string());
     ReadFields(info->fields, info->castAsset(&asset), doc, live, info->name.c_str(), {"type"});
     live.RunDeferred();
+    asset.OnReloaded();
     return true;
 }
 

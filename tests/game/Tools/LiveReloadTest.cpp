@@ -11,6 +11,8 @@
 #include "engine/core/Transform.h"
 #include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/Application.h"
+#include "engine/render/Material.h"
+#include "engine/render/Renderer.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/Template.h"
@@ -122,6 +124,33 @@ TEST_F(LiveReload, TableEditsReachTheLiveStageAndSceneReloadKeepsTheProgress) {
     EXPECT_FLOAT_EQ(Object("Fountain")->GetTransform()->Position().x, 7.0f);
     EXPECT_EQ(Object("Bakery")->CurrentState(), State::Completed);
     EXPECT_EQ(Object("RoadEast")->CurrentState(), State::Opened);
+}
+
+TEST_F(LiveReload, AnEditedPaletteRecoloursTheStandingObjectsAtOnce) {
+    ASSERT_TRUE(m_App->Boot());
+    ASSERT_TRUE(RunToPlay());
+    auto base = [this] {
+        SceneObject* piece = m_App->GetWorld().ActiveScene()->Find("Stage/Objects/Cottage/Model/Base");
+        return piece->GetComponent<Renderer>()->SharedMaterial()->GetColor();
+    };
+    const fs::path palette = File("Params/Stage/TownPalette.json");
+    const std::string before = Read(palette);
+    // Entry 11 is the stone of every base; the cottage stands completed.
+    Replace(palette, "\"#E4DFD6FF\"", "\"#FF0000FF\"");
+    {
+        LogCapture log;
+        std::ofstream(File("Params/Stage/TownPalette.json"), std::ios::app) << "}";
+        EXPECT_FALSE(Tools::LiveReload::ApplyAsset("Params/Stage/TownPalette"));
+        EXPECT_GT(log.Count(LogLevel::Error), 0);
+        EXPECT_NE(base().r, 1.0f);
+    }
+    std::string edited = Read(palette);
+    edited.pop_back();
+    std::ofstream(palette, std::ios::trunc) << edited;
+    ASSERT_TRUE(Tools::LiveReload::ApplyAsset("Params/Stage/TownPalette"));
+    EXPECT_EQ(base().r, 1.0f);
+    EXPECT_EQ(base().g, 0.0f);
+    ASSERT_NE(before, edited);
 }
 
 } // namespace
