@@ -92,12 +92,14 @@ bool Assets::Reload(const std::string& path) {
     ReadFields(info->fields, info->castAsset(trial.get()), doc, ctx, info->name.c_str(), {"type"});
     ctx.RunDeferred();
     if (ctx.ErrorCount() > 0) {
-        Log::Error("{}: {} faults; the asset keeps its values", file.string(), ctx.ErrorCount());
+        Log::Error("{}: {} {}; the asset keeps its values", file.string(), ctx.ErrorCount(),
+                   ctx.ErrorCount() == 1 ? "fault" : "faults");
         return false;
     }
     LoadContext live(file.string());
     ReadFields(info->fields, info->castAsset(&asset), doc, live, info->name.c_str(), {"type"});
     live.RunDeferred();
+    asset.OnReloaded();
     return true;
 }
 

@@ -13,6 +13,8 @@ class Asset : public Object {
 public:
     virtual const char* TypeName() const { return ""; }
     const std::string& AssetPath() const { return m_AssetPath; }
+    // After its file was read again into it (live reload): drop what was made from the old values.
+    virtual void OnReloaded() {}
 
 private:
     friend class Assets;

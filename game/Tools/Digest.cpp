@@ -1,7 +1,7 @@
 #include "Tools/Digest.h"
 
+#include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
-#include "Games/Scenes/RunReport.h"
 #include "engine/core/World.h"
 #include "engine/scene/AssetPaths.h"
 
@@ -57,19 +57,32 @@ std::string Digest::Assets() {
 }
 
 std::string Digest::Stage() {
-    nlohmann::json state;
-    Games::Scenes::RunReport::Write(state);
+    using namespace Games::Scenes::MainGame;
+    // Looked up once per scene: a search of the whole world every frame would cost more than the
+    // frame itself.
+    static Engine::Ref<Players::BackBasket> basket;
     Fnv64 hash;
-    hash.Add(state["objects"].dump());
-    hash.Add(state["carried"].dump());
-    if (Engine::World::HasCurrent())
-        if (auto* basket =
-                Engine::World::Current().FindObjectOfType<Games::Scenes::MainGame::Players::BackBasket>(
-                    true)) {
-            const Engine::Vector3 p = basket->GetTransform()->Position();
-            for (float v : {p.x, p.y, p.z})
-                hash.AddU64(std::bit_cast<std::uint32_t>(v));
-        }
+    if (!Engine::World::HasCurrent())
+        return hash.Hex();
+    if (const Objects::StageObjectManager* manager = Objects::StageObjectManager::Instance())
+        for (const Engine::Ref<Objects::StageObject>& ref : manager->StageObjects())
+            if (const Objects::StageObject* object = ref.Get()) {
+                hash.AddU64(static_cast<std::uint64_t>(object->ObjectId()));
+                hash.AddU64(static_cast<std::uint64_t>(object->CurrentState()));
+                if (const Objects::ObjectData* data = object->ObjectData()) {
+                    hash.AddU64(static_cast<std::uint64_t>(data->State()));
+                    hash.AddU64(static_cast<std::uint64_t>(data->PaidBlockNum()));
+                    hash.AddU64(static_cast<std::uint64_t>(data->CreatedBlockNum()));
+                }
+            }
+    if (!basket)
+        basket.Reset(Engine::World::Current().FindObjectOfType<Players::BackBasket>(true));
+    if (const Players::BackBasket* b = basket.Get()) {
+        hash.AddU64(static_cast<std::uint64_t>(b->HaveBlockNum()));
+        const Engine::Vector3 p = b->GetTransform()->Position();
+        for (float v : {p.x, p.y, p.z})
+            hash.AddU64(std::bit_cast<std::uint32_t>(v));
+    }
     return hash.Hex();
 }
 

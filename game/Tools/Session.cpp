@@ -6,6 +6,7 @@
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <iterator>
 #include <random>
@@ -66,6 +67,11 @@ void SessionReplayer::EndOfFrame() {
 bool SessionReplayer::Finish(const nlohmann::json& report) {
     if (!m_Session)
         return false;
+    if (m_Frame < static_cast<long long>(m_Session->frames.size())) {
+        Engine::Log::Warning("replay: stopped at frame {} of {}; no report to compare", m_Frame,
+                             m_Session->frames.size());
+        return m_FirstDrift < 0;
+    }
     if (!m_Session->report) {
         Engine::Log::Warning(
             "replay: the recording has no end line (it stopped early); no report to compare");
@@ -120,7 +126,9 @@ bool Session::PrepareReplay(const std::string& path, Engine::ApplicationOptions&
     options.width = h.width;
     options.height = h.height;
     options.firstScene = h.scene;
-    options.frames = static_cast<long long>(session->frames.size());
+    // --frames may stop a replay early; it never runs past the recording.
+    const auto recorded = static_cast<long long>(session->frames.size());
+    options.frames = options.frames < 0 ? recorded : std::min(options.frames, recorded);
     options.fixedFrames = true;
     if (options.dataDir.empty()) {
         std::random_device rd;

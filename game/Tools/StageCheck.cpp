@@ -207,7 +207,7 @@ int StageCheck::Run(Engine::ApplicationOptions options) {
         std::printf("check: %s\n", fault.c_str());
     const int total = capture.Count(Engine::LogLevel::Error) + static_cast<int>(checker.faults.size());
     if (total > 0) {
-        std::printf("check: %d faults\n", total);
+        std::printf("check: %d %s\n", total, total == 1 ? "fault" : "faults");
         code = 1;
     } else {
         std::printf("check: ok\n");

@@ -80,6 +80,20 @@ TEST_F(Tools, CheckOnABrokenCopyNamesEachFaultByFileAndPath) {
     EXPECT_EQ(out.find("check: ok"), std::string::npos);
 }
 
+TEST_F(Tools, CheckFindsAWalkerTargetOffTheWalkableGround) {
+    const fs::path assets = CopyAssets();
+    Replace(assets / "Scenes/MainGame.json", "{\"name\": \"Crossing\", \"position\": [-2.6, 0, -4]",
+            "{\"name\": \"Crossing\", \"position\": [60, 0, 60]");
+    std::string out;
+    EXPECT_EQ(RunProgram({"--check", "--assets", assets.string()}, m_Dir.Path() / "log", out), 1) << out;
+    EXPECT_TRUE(std::regex_search(
+        out, std::regex(R"(check: Scenes/MainGame\.json: /objects/[0-9/a-z]+: walker target )"
+                        R"('Walkers/[A-Za-z/]*Crossing' at \(60\.0, 60\.0\) cannot be )"
+                        R"(reached on the nav mesh from the player's start)")))
+        << out;
+    EXPECT_NE(out.find("check: 1 fault\n"), std::string::npos) << out;
+}
+
 TEST_F(Tools, MapOfTheShippedStageShowsTheTown) {
     const fs::path png = m_Dir.Path() / "map.png";
     std::string out;
@@ -117,9 +131,14 @@ TEST_F(Tools, WatchedTableEditChangesTheRunningGame) {
                     report.string()},
                    m_Dir.Path() / "log");
     ASSERT_TRUE(run.WaitForOutput("watch: watching", 60)) << run.Output();
-    // A broken edit is reported and changes nothing.
+    // Broken edits are reported and change nothing; a good tuning edit is applied.
     WriteFile(table, "{\"Elements\": [{\"Id\": \"x\"}");
     ASSERT_TRUE(run.WaitForOutput("ObjectTable.json not applied", 30)) << run.Output();
+    const fs::path param = assets / "Params/BlockCreateFieldParam.json";
+    WriteFile(param, "{\"type\": \"BlockCreateFieldParam\", \"m_CollectInterval\": \"soon\"}");
+    ASSERT_TRUE(run.WaitForOutput("BlockCreateFieldParam.json not applied", 30)) << run.Output();
+    WriteFile(param, "{\"type\": \"BlockCreateFieldParam\", \"m_CollectInterval\": 0.2}");
+    ASSERT_TRUE(run.WaitForOutput("BlockCreateFieldParam.json applied", 30)) << run.Output();
     // Every object needs nothing and waits for nothing: the stage completes at once.
     std::string rows;
     for (int id = 1; id <= 11; ++id)
@@ -182,6 +201,7 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
                   m_Dir.Path() / "log4", out),
               -1);
     EXPECT_NE(out.find("the assets differ from the recorded run's"), std::string::npos) << out;
+    EXPECT_NE(out.find("stopped at frame 10 of"), std::string::npos) << out;
 }
 
 } // namespace

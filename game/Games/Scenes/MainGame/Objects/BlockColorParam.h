@@ -24,6 +24,8 @@ public:
     const std::shared_ptr<Engine::Material>& GetColorMat(int index);
     // An uncoloured piece shows the base material itself.
     const std::shared_ptr<Engine::Material>& GetDecolorMat() const { return BaseMaterial(); }
+    // Edited colours make new materials.
+    void OnReloaded() override { m_ColorMats.clear(); }
 
 private:
     Engine::Color m_Decolor = Engine::Color::White();

@@ -11,6 +11,11 @@ ENGINE_REGISTER_COMPONENT(ObjectColorChanger) {
     fields.Add("m_BlockColorParam", &ObjectColorChanger::m_BlockColorParam);
 }
 
+void ObjectColorChanger::OnValidate() {
+    if (m_StageObject && m_StageObject->ObjectData())
+        Coloring();
+}
+
 void ObjectColorChanger::Coloring() {
     if (!m_StageObject) {
         if (!m_ReportedNoStageObject)

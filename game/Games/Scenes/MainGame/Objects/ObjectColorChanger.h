@@ -19,6 +19,8 @@ public:
 
     // Pieces coloured last time, from the first in the list.
     int ColoredCount() const { return m_ColoredCount; }
+    // An edited palette shows at once on an object that has its progress.
+    void OnValidate() override;
 
 private:
     Engine::Ref<IObjectDataOwner> m_StageObject;
