@@ -262,10 +262,11 @@ bool SessionFile::Parse(const std::string& text, const std::string& name, Sessio
 
 Json SessionFile::Comparable(const Json& report) {
     Json copy = report;
-    if (copy.is_object()) {
-        copy.erase("wall_seconds");
-        copy.erase("save_file");
-    }
+    // What depends on the machine rather than on the play: wall time, where the data folder was,
+    // how often the writer found the disk free, and frame timings.
+    if (copy.is_object())
+        for (const char* key : {"wall_seconds", "save_file", "save_files_written", "frame_ms", "frame_stats"})
+            copy.erase(key);
     return copy;
 }
 
