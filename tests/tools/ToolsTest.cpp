@@ -169,10 +169,10 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
         << out;
     EXPECT_NE(out.find("the same report as the recording"), std::string::npos) << out;
     nlohmann::json a = nlohmann::json::parse(ReadFile(first)), b = nlohmann::json::parse(ReadFile(second));
-    for (auto* r : {&a, &b}) {
-        r->erase("wall_seconds");
-        r->erase("save_file");
-    }
+    // What depends on the machine rather than on the play.
+    for (auto* r : {&a, &b})
+        for (const char* key : {"wall_seconds", "save_file", "save_files_written", "frame_ms", "frame_stats"})
+            r->erase(key);
     EXPECT_EQ(a, b);
     EXPECT_TRUE(a["stage_clear"].get<bool>());
 
