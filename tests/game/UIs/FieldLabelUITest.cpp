@@ -26,7 +26,11 @@ TEST(FieldLabelUITest, PlatesStayWholeOnScreenAndBelowTheCounter) {
         {"point near the bottom: lifted", {300, 10}, false, true, {300, M + 52}},
         {"under the counter's band: pushed down", {360, 1250}, false, true, {360, 1280 - BAND - 52}},
         {"point off screen in play: hidden", {900, 600}, false, false, {}},
-        {"point off screen in a presentation: inside the screen", {900, 600}, true, true, {720 - M - 118, 600}},
+        {"point off screen in a presentation: inside the screen",
+         {900, 600},
+         true,
+         true,
+         {720 - M - 118, 600}},
         {"far below in a presentation: inside the screen", {-50, -400}, true, true, {M + 118, M + 52}},
     };
     for (const Case& c : cases) {
@@ -64,7 +68,7 @@ TEST(FieldLabelUITest, LabelCapitalsAreAtLeast28PixelsHigh) {
     ASSERT_GT(fontSize, 0.0f);
     const Engine::AtlasGlyph* capital = font.AddGlyph(U'E');
     ASSERT_NE(capital, nullptr);
-    const float capHeight =
-        (capital->top - static_cast<float>(Engine::Font::SDF_SPREAD)) * fontSize / static_cast<float>(Engine::Font::BASE_SIZE);
+    const float capHeight = (capital->top - static_cast<float>(Engine::Font::SDF_SPREAD)) * fontSize /
+                            static_cast<float>(Engine::Font::BASE_SIZE);
     EXPECT_GE(capHeight, 28.0f);
 }
