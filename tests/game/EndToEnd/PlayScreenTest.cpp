@@ -2,11 +2,14 @@
 // panel that the back key opens (play stands still until it closes), the guide named in the run
 // report, and the first-run hint.
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Buttons/ButtonController.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
 #include "Games/Scenes/MainGame/UIs/FirstRunHint.h"
 #include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
+#include "Games/Scenes/MainGame/UIs/SettingsPanelUI.h"
 #include "Games/Scenes/RunReport.h"
+#include "Games/Settings/SettingsManager.h"
 #include "Games/Startups/Startup.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -16,7 +19,9 @@
 #include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/RectTransform.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -151,4 +156,64 @@ TEST(FirstRunHintTest, OnlyASaveWithNothingPaidAndNoClearIsFresh) {
     SaveData cleared;
     cleared.SetClearCount(1);
     EXPECT_FALSE(FirstRunHint::IsFreshSave(cleared));
+}
+
+TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
+    GameMenuUI::Panel afterTap = GameMenuUI::Panel::None;
+    bool qualityRowShown = true, musicAfterToggle = true;
+    float scaleWhileOpen = -1.0f;
+    Run(240, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
+        if (!menu)
+            return;
+        if (frame == 100) {
+            Engine::UI::RectTransform* rect = nullptr;
+            for (auto* button : world.FindObjectsOfType<Games::Buttons::ButtonController>())
+                if (button->GetSceneObject()->Name() == "Gear")
+                    rect = button->GetSceneObject()->GetComponent<Engine::UI::RectTransform>();
+            ASSERT_NE(rect, nullptr);
+            world.GetSystem<Engine::InputSystem>().Scripted().Tap(rect->ScreenRect().center());
+        }
+        if (frame == 110) {
+            afterTap = menu->OpenPanel();
+            scaleWhileOpen = Engine::Time::TimeScale();
+            auto* panel = world.FindObjectOfType<Games::Scenes::MainGame::UIs::SettingsPanelUI>();
+            ASSERT_NE(panel, nullptr);
+            qualityRowShown = panel->QualityRow() && panel->QualityRow()->ActiveInHierarchy();
+            ASSERT_NE(panel->MusicToggle(), nullptr);
+            panel->MusicToggle()->SetIsOn(false);
+            musicAfterToggle = Games::Settings::SettingsManager::Instance().Current().music;
+        }
+    });
+    EXPECT_EQ(afterTap, GameMenuUI::Panel::Settings);
+    EXPECT_EQ(scaleWhileOpen, 0.0f) << "the settings panel stops play too";
+    EXPECT_FALSE(qualityRowShown) << "no renderer tiers are installed, so no quality option";
+    EXPECT_FALSE(musicAfterToggle);
+    std::ifstream in(m_Sandbox.DataPath() / "settings.json");
+    const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved["music"], false);
+}
+
+TEST_F(PlayScreen, QuitSavesTheProgressThenEndsTheRun) {
+    long long lastFrame = 0;
+    bool quitAsked = false;
+    Run(2000, [&](long long frame) {
+        lastFrame = frame;
+        GameMenuUI* menu = Engine::World::Current().FindObjectOfType<GameMenuUI>();
+        if (menu && frame == 120 && !quitAsked) {
+            std::filesystem::remove(m_Sandbox.DataPath() / "savedata.json");
+            quitAsked = true;
+            menu->OpenPause();
+            menu->Quit();
+        }
+    });
+    EXPECT_TRUE(quitAsked);
+    EXPECT_LT(lastFrame, 2000) << "the run ended at the quit";
+    std::ifstream in(m_Sandbox.DataPath() / "savedata.json");
+    const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << "the progress was written before quitting";
+    EXPECT_TRUE(saved["object_data"].is_array());
+    EXPECT_FALSE(saved["object_data"].empty());
 }
