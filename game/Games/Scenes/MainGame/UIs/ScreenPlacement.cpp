@@ -5,6 +5,7 @@
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -27,7 +28,11 @@ bool ScreenPlacement::PresentationHoldsCamera() {
     if (!Engine::World::HasCurrent())
         return false;
     Engine::World& world = Engine::World::Current();
-    const Engine::CameraBrain* brain = world.FindObjectOfType<Engine::CameraBrain>();
+    // Looked up again only when the scene's brain is gone: the search walks the whole scene.
+    static Engine::Ref<Engine::CameraBrain> s_Brain;
+    if (!s_Brain)
+        s_Brain.Reset(world.FindObjectOfType<Engine::CameraBrain>());
+    const Engine::CameraBrain* brain = s_Brain.Get();
     if (!brain)
         return false;
     const Engine::VirtualCamera* live = brain->ActiveVirtualCamera();
