@@ -46,7 +46,7 @@ Usage: blocktown [options]
                       about every 5 s of game time)
   --until-clear       end the run at the first stage clear, once the result screen has run
   --debug-menu        show the debug menu (always on in Debug builds)
-  --open-panel NAME   open the pause or settings panel at the start of play (pause, settings)
+  --open-panel NAME   open the pause or settings panel once play shows (pause, settings)
   --quiet             only warnings and errors on the console
   --help              show this text
 )";

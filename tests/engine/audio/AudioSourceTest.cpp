@@ -166,3 +166,21 @@ TEST_F(AudioSourceTest, SystemFallsBackToSilenceAndFollowsItsListener) {
     m_World.RunFrame(1.0f / 60.0f);
     EXPECT_EQ(Audio().Backend().ListenerPosition(), Vector3(1, 2, 3));
 }
+
+TEST_F(AudioSourceTest, MixerGroupGainScalesTheVolume) {
+    auto mixer = std::make_shared<AudioMixer>();
+    mixer->AddGroup("Master");
+    mixer->AddGroup("BGM", "Master");
+    ASSERT_TRUE(mixer->ExposeParameter("BGMVolume", "BGM"));
+    ASSERT_TRUE(mixer->ExposeParameter("MasterVolume", "Master"));
+    m_Source->SetVolume(0.5f);
+    EXPECT_FLOAT_EQ(m_Source->EffectiveVolume(), 0.5f) << "no mixer: the volume as it is";
+    m_Source->SetOutput(mixer, "BGM");
+    EXPECT_FLOAT_EQ(m_Source->EffectiveVolume(), 0.5f) << "0 dB everywhere";
+    mixer->SetFloat("BGMVolume", -6.0206f); // half
+    EXPECT_NEAR(m_Source->EffectiveVolume(), 0.25f, 1e-4f);
+    mixer->SetFloat("MasterVolume", -96.0f);
+    EXPECT_LT(m_Source->EffectiveVolume(), 1e-5f) << "the parent group silences its children";
+    m_Source->SetOutput(mixer, "NoSuchGroup");
+    EXPECT_NEAR(m_Source->EffectiveVolume(), 0.5f, 1e-6f) << "an unknown group passes the volume through";
+}

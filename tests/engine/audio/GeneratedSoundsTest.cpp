@@ -18,6 +18,7 @@ TEST(GeneratedSounds, LoadAsShortCleanClips) {
     const Case cases[] = {
         {"Collect", 0.05f, 0.3f}, {"Payment", 0.03f, 0.25f}, {"Full", 0.1f, 0.5f},  {"Complete", 0.8f, 1.3f},
         {"Appear", 0.3f, 1.2f},   {"Button", 0.02f, 0.15f},  {"Reset", 0.6f, 1.3f}, {"Clear", 1.2f, 1.8f},
+        {"Music", 9.9f, 10.1f}, // four bars at 96 beats per minute: the background loop
     };
     for (const Case& c : cases) {
         auto clip = AudioClip::Load(std::string(BLOCKTOWN_GENERATED_ASSETS "/Sounds/") + c.name + ".wav");

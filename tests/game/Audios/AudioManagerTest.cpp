@@ -247,7 +247,9 @@ TEST(SEParamData, EveryGameSoundHasAClipThatCanSound) {
     const SEParam::SEData* none = param->GetData(SEType::None);
     ASSERT_NE(none, nullptr);
     EXPECT_EQ(none->Clip(), nullptr);
-    for (SEType type : {SEType::CollectAndPayment, SEType::AppearanceAndComplete, SEType::MaxBlockHave}) {
+    for (SEType type :
+         {SEType::CollectAndPayment, SEType::AppearanceAndComplete, SEType::MaxBlockHave, SEType::Payment,
+          SEType::Appearance, SEType::Clear, SEType::Button, SEType::StageReset}) {
         const SEParam::SEData* data = param->GetData(type);
         ASSERT_NE(data, nullptr) << SEParam::SETypeName(type);
         ASSERT_NE(data->Clip(), nullptr) << SEParam::SETypeName(type);

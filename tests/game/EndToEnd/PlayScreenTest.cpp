@@ -1,12 +1,19 @@
 // The play screen's helpers on the shipped stage, headless, as the program runs it: the pause
 // panel that the back key opens (play stands still until it closes), the guide named in the run
 // report, and the first-run hint.
+#include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Buttons/ButtonController.h"
+#include "Games/Scenes/MainGame/Guides/GuideView.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
+#include "Games/Scenes/MainGame/UIs/FieldLabelUI.h"
 #include "Games/Scenes/MainGame/UIs/FirstRunHint.h"
 #include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
+#include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
+#include "Games/Scenes/MainGame/UIs/SettingsPanelUI.h"
 #include "Games/Scenes/RunReport.h"
+#include "Games/Settings/SettingsManager.h"
 #include "Games/Startups/Startup.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
@@ -16,7 +23,9 @@
 #include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/Application.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/RectTransform.h"
 
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
@@ -41,7 +50,7 @@ protected:
     }
 
     // Runs the program headless, calling `step` with the frame number after every frame.
-    nlohmann::json Run(long long frames, std::function<void(long long)> step) {
+    nlohmann::json Run(long long frames, std::function<void(long long)> step, bool bot = false) {
         Engine::ApplicationOptions options;
         options.headless = true;
         options.frames = frames;
@@ -51,9 +60,12 @@ protected:
         m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
         m_App->SetReportWriter(&Games::Scenes::RunReport::Write);
         long long frame = 0;
-        m_App->SetFrameObserver([&] {
+        Bots::AutoPlayRun::Options botOptions;
+        botOptions.autoplay = bot;
+        auto autoRun = std::make_shared<Bots::AutoPlayRun>(botOptions);
+        m_App->SetFrameObserver([&, autoRun] {
             step(++frame);
-            return true;
+            return autoRun->OnFrame();
         });
         EXPECT_EQ(m_App->Run(), 0);
         std::ifstream in(options.reportPath);
@@ -151,4 +163,97 @@ TEST(FirstRunHintTest, OnlyASaveWithNothingPaidAndNoClearIsFresh) {
     SaveData cleared;
     cleared.SetClearCount(1);
     EXPECT_FALSE(FirstRunHint::IsFreshSave(cleared));
+}
+
+TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
+    GameMenuUI::Panel afterTap = GameMenuUI::Panel::None;
+    bool qualityRowShown = true, musicAfterToggle = true;
+    float scaleWhileOpen = -1.0f;
+    Run(240, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
+        if (!menu)
+            return;
+        if (frame == 100) {
+            Engine::UI::RectTransform* rect = nullptr;
+            for (auto* button : world.FindObjectsOfType<Games::Buttons::ButtonController>())
+                if (button->GetSceneObject()->Name() == "Gear")
+                    rect = button->GetSceneObject()->GetComponent<Engine::UI::RectTransform>();
+            ASSERT_NE(rect, nullptr);
+            world.GetSystem<Engine::InputSystem>().Scripted().Tap(rect->ScreenRect().center());
+        }
+        if (frame == 110) {
+            afterTap = menu->OpenPanel();
+            scaleWhileOpen = Engine::Time::TimeScale();
+            auto* panel = world.FindObjectOfType<Games::Scenes::MainGame::UIs::SettingsPanelUI>();
+            ASSERT_NE(panel, nullptr);
+            qualityRowShown = panel->QualityRow() && panel->QualityRow()->ActiveInHierarchy();
+            ASSERT_NE(panel->MusicToggle(), nullptr);
+            panel->MusicToggle()->SetIsOn(false);
+            musicAfterToggle = Games::Settings::SettingsManager::Instance().Current().music;
+        }
+    });
+    EXPECT_EQ(afterTap, GameMenuUI::Panel::Settings);
+    EXPECT_EQ(scaleWhileOpen, 0.0f) << "the settings panel stops play too";
+    EXPECT_FALSE(qualityRowShown) << "no renderer tiers are installed, so no quality option";
+    EXPECT_FALSE(musicAfterToggle);
+    std::ifstream in(m_Sandbox.DataPath() / "settings.json");
+    const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(saved.is_object());
+    EXPECT_EQ(saved["music"], false);
+}
+
+TEST_F(PlayScreen, QuitSavesTheProgressThenEndsTheRun) {
+    long long lastFrame = 0;
+    bool quitAsked = false;
+    Run(2000, [&](long long frame) {
+        lastFrame = frame;
+        GameMenuUI* menu = Engine::World::Current().FindObjectOfType<GameMenuUI>();
+        if (menu && frame == 120 && !quitAsked) {
+            std::filesystem::remove(m_Sandbox.DataPath() / "savedata.json");
+            quitAsked = true;
+            menu->OpenPause();
+            menu->Quit();
+        }
+    });
+    EXPECT_TRUE(quitAsked);
+    EXPECT_LT(lastFrame, 2000) << "the run ended at the quit";
+    std::ifstream in(m_Sandbox.DataPath() / "savedata.json");
+    const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
+    ASSERT_TRUE(saved.is_object()) << "the progress was written before quitting";
+    EXPECT_TRUE(saved["object_data"].is_array());
+    EXPECT_FALSE(saved["object_data"].empty());
+}
+
+TEST_F(PlayScreen, DuringAPresentationTheGuideHidesAndShownLabelsStayOnScreen) {
+    using Games::Scenes::MainGame::Guides::GuideView;
+    using Games::Scenes::MainGame::UIs::FieldLabelUI;
+    using Games::Scenes::MainGame::UIs::ScreenPlacement;
+    int presentationFrames = 0, guideShownInPresentation = 0, labelsChecked = 0, labelsOutside = 0;
+    Run(
+        60 * 150,
+        [&](long long) {
+            Engine::World& world = Engine::World::Current();
+            const GuideView* guide = world.FindObjectOfType<GuideView>();
+            const FieldLabelUI* labels = world.FindObjectOfType<FieldLabelUI>(true);
+            if (!guide || !labels || !ScreenPlacement::PresentationHoldsCamera())
+                return;
+            ++presentationFrames;
+            guideShownInPresentation += guide->IsHidden() ? 0 : 1;
+            for (const FieldLabelUI::Label& label : labels->Labels()) {
+                const Engine::UI::RectTransform* plate = label.plate.Get();
+                if (!plate || !plate->GetSceneObject()->ActiveInHierarchy())
+                    continue;
+                ++labelsChecked;
+                const Engine::Rect r = plate->ScreenRect();
+                const Engine::Vector2 screen = Engine::Vector2(720.0f, 1280.0f);
+                labelsOutside +=
+                    r.x < 0.0f || r.y < 0.0f || r.x + r.width > screen.x || r.y + r.height > screen.y;
+            }
+        },
+        true);
+    EXPECT_GT(presentationFrames, 60) << "the bot completed and revealed buildings within the run";
+    EXPECT_EQ(guideShownInPresentation, 0);
+    EXPECT_GT(labelsChecked, 0) << "revealed fields show their labels during the presentation";
+    EXPECT_EQ(labelsOutside, 0);
 }

@@ -13,6 +13,13 @@ float GroundDistance(const Engine::Vector3& a, const Engine::Vector3& b) {
 } // namespace
 
 std::optional<std::size_t> GuideChooser::Choose(const std::vector<Place>& places, const Player& player) {
+    // With nothing open there is nothing to work towards (the stage is clear, or the next
+    // buildings are still being revealed).
+    const bool anyOpen = std::any_of(places.begin(), places.end(), [](const Place& p) {
+        return p.kind == Kind::Payment && p.remaining > 0;
+    });
+    if (!anyOpen)
+        return std::nullopt;
     std::optional<std::size_t> best;
     float bestDistance = 0.0f;
     if (player.canCollect) {

@@ -3,7 +3,7 @@
 //   - with room in the basket: the nearest production field that has blocks lying on it;
 //   - else, or when no such field has blocks, with blocks carried: the open payment field the
 //     carried blocks pay the largest share of what it still needs (the nearest on a tie);
-//   - otherwise nothing.
+//   - otherwise, and whenever no payment field is open, nothing.
 // Distances are measured on the ground (x and z).
 #include "engine/math/Math.h"
 

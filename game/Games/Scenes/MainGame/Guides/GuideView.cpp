@@ -51,6 +51,7 @@ void GuideView::Refresh() {
     }
     GuideChooser::Player player;
     player.position = basket->GetTransform()->Position();
+    m_PlayerPosition = player.position;
     player.canCollect = basket->CanCollect();
     player.carried = basket->HaveBlockNum();
     player.carriedBlocks = basket->RealHaveBlockNum();
@@ -63,7 +64,11 @@ void GuideView::Refresh() {
 void GuideView::LateUpdate() {
     Refresh();
     const MainGameStateManager* flow = m_Flow.Get();
-    m_Hidden = !m_Target || (flow && !flow->IsPlaying()) || UIs::ScreenPlacement::PresentationHoldsCamera();
+    const bool arrived = m_Target && glm::length(Engine::Vector2(m_Target->position.x - m_PlayerPosition.x,
+                                                                 m_Target->position.z - m_PlayerPosition.z)) <
+                                         ARRIVED_DISTANCE;
+    m_Hidden = !m_Target || arrived || (flow && !flow->IsPlaying()) ||
+               UIs::ScreenPlacement::PresentationHoldsCamera();
     ShowMarker(!m_Hidden);
     if (m_Hidden) {
         ShowEdgeArrow(false);

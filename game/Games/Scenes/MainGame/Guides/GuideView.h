@@ -38,16 +38,18 @@ public:
 
     // The place pointed to after the last update, or none.
     const std::optional<Target>& CurrentTarget() const { return m_Target; }
-    // The marker and the edge arrow are hidden (no target, presentation, or not in play).
+    // The marker and the edge arrow are hidden (no target, presentation, not in play, or the
+    // player already stands at the target).
     bool IsHidden() const { return m_Hidden; }
     bool IsEdgeArrowShown() const { return m_EdgeArrowShown; }
 
     // Gathers the places and the player from the scene.
     void Refresh();
 
-    static constexpr float MARKER_HEIGHT = 3.2f; // above the field, world units
-    static constexpr float MARKER_BOB = 0.25f;   // up and down, world units
-    static constexpr float EDGE_INSET = 72.0f;   // the edge arrow's distance from the edge, pixels
+    static constexpr float MARKER_HEIGHT = 3.2f;    // above the field, world units
+    static constexpr float MARKER_BOB = 0.25f;      // up and down, world units
+    static constexpr float EDGE_INSET = 72.0f;      // the edge arrow's distance from the edge, pixels
+    static constexpr float ARRIVED_DISTANCE = 1.5f; // on the ground: the player stands there, no marker
 
 protected:
     void LateUpdate() override;
@@ -65,6 +67,7 @@ private:
 
     std::vector<GuideChooser::Place> m_Places; // reused every frame
     std::optional<Target> m_Target;
+    Engine::Vector3 m_PlayerPosition{0.0f};
     bool m_Hidden = true;
     bool m_EdgeArrowShown = false;
     float m_Time = 0.0f;

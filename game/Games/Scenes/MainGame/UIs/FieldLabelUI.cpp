@@ -55,6 +55,19 @@ void FieldLabelUI::LateUpdate() {
         Place(label, keepInside);
 }
 
+std::optional<Engine::Vector2> FieldLabelUI::PlateCentre(Engine::Vector2 anchor, Engine::Vector2 half,
+                                                         Engine::Vector2 screen, float topBand,
+                                                         bool keepInside) {
+    const bool onScreen =
+        anchor.x >= 0.0f && anchor.y >= 0.0f && anchor.x <= screen.x && anchor.y <= screen.y;
+    if (!onScreen && !keepInside)
+        return std::nullopt;
+    const Engine::Vector2 low = half + Engine::Vector2(EDGE_MARGIN);
+    const Engine::Vector2 high =
+        glm::max(low, screen - half - Engine::Vector2(EDGE_MARGIN, std::max(EDGE_MARGIN, topBand)));
+    return glm::clamp(anchor, low, high);
+}
+
 void FieldLabelUI::Place(Label& label, bool keepInside) {
     Engine::TextMesh* source = label.source.Get();
     Engine::UI::RectTransform* plate = label.plate.Get();
@@ -65,9 +78,12 @@ void FieldLabelUI::Place(Label& label, bool keepInside) {
     std::optional<ScreenPlacement::Projection> seen;
     if (shown)
         seen = ScreenPlacement::Project(source->GetTransform()->Position());
-    const bool onScreen = seen && seen->inFront && seen->pixel.x >= 0.0f && seen->pixel.y >= 0.0f &&
-                          seen->pixel.x <= seen->screen.x && seen->pixel.y <= seen->screen.y;
-    if (!seen || !seen->inFront || (!onScreen && !keepInside)) {
+    const float scale = ScreenPlacement::ScaleOf(*plate);
+    std::optional<Engine::Vector2> centre;
+    if (seen && seen->inFront)
+        centre = PlateCentre(seen->pixel, plate->SizeDelta() * scale * 0.5f, seen->screen, TOP_BAND * scale,
+                             keepInside);
+    if (!centre) {
         if (object->ActiveSelf())
             object->SetActive(false);
         return;
@@ -76,11 +92,7 @@ void FieldLabelUI::Place(Label& label, bool keepInside) {
         text->SetText(source->Text());
         label.version = source->Version();
     }
-    // The whole plate inside the screen; its pivot is its centre.
-    const Engine::Vector2 half = plate->SizeDelta() * ScreenPlacement::ScaleOf(*plate) * 0.5f;
-    const Engine::Vector2 low = half + Engine::Vector2(EDGE_MARGIN);
-    const Engine::Vector2 high = glm::max(low, seen->screen - half - Engine::Vector2(EDGE_MARGIN));
-    ScreenPlacement::PlaceAt(*plate, glm::clamp(seen->pixel, low, high));
+    ScreenPlacement::PlaceAt(*plate, *centre);
     if (!object->ActiveSelf())
         object->SetActive(true);
 }

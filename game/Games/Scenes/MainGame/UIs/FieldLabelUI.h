@@ -7,9 +7,11 @@
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
+#include "engine/math/Math.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace Engine {
@@ -35,6 +37,14 @@ public:
     const std::vector<Label>& Labels() const { return m_Labels; }
 
     static constexpr float EDGE_MARGIN = 12.0f; // pixels kept free at the screen's edge
+    static constexpr float TOP_BAND = 150.0f;   // canvas units at the top kept for the counter
+
+    // Where a plate of half size `half` goes for a label point at `anchor` (all in pixels, origin
+    // bottom-left): none when the point is off screen and the plate need not stay inside;
+    // otherwise the point moved just enough to keep the whole plate on screen and below the
+    // top band.
+    static std::optional<Engine::Vector2> PlateCentre(Engine::Vector2 anchor, Engine::Vector2 half,
+                                                      Engine::Vector2 screen, float topBand, bool keepInside);
 
 protected:
     void LateUpdate() override;

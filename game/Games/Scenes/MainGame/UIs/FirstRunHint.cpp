@@ -30,11 +30,11 @@ bool FirstRunHint::IsFreshSave(const Saves::SaveData& save) {
 void FirstRunHint::Start() {
     const Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance();
     const Saves::SaveData* save = saves ? saves->SaveData() : nullptr;
-    const Players::PlayerMover* player = Engine::World::Current().FindObjectOfType<Players::PlayerMover>();
+    Players::PlayerMover* player = Engine::World::Current().FindObjectOfType<Players::PlayerMover>();
     m_Showing = save && player && IsFreshSave(*save);
     if (player) {
         m_PlayerStart = player->GetTransform()->Position();
-        m_HasPlayer = true;
+        m_Player.Reset(player);
     }
     if (m_Hand)
         m_HandStart = m_Hand->AnchoredPosition();
@@ -45,8 +45,7 @@ void FirstRunHint::Start() {
 void FirstRunHint::Update() {
     if (!m_Showing)
         return;
-    const Players::PlayerMover* player =
-        m_HasPlayer ? Engine::World::Current().FindObjectOfType<Players::PlayerMover>() : nullptr;
+    const Players::PlayerMover* player = m_Player.Get();
     if (!player || glm::distance(player->GetTransform()->Position(), m_PlayerStart) > MOVED_DISTANCE) {
         Hide();
         return;

@@ -11,6 +11,10 @@ namespace Engine::UI {
 class RectTransform;
 }
 
+namespace Games::Scenes::MainGame::Players {
+class PlayerMover;
+}
+
 namespace Games::Scenes::MainGame::UIs {
 
 class FirstRunHint : public Engine::Behaviour {
@@ -36,7 +40,7 @@ private:
     Engine::Ref<Engine::SceneObject> m_Root;
     Engine::Vector2 m_HandStart{0.0f};
     Engine::Vector3 m_PlayerStart{0.0f};
-    bool m_HasPlayer = false;
+    Engine::Ref<Players::PlayerMover> m_Player;
     bool m_Showing = false;
     float m_Time = 0.0f;
 };

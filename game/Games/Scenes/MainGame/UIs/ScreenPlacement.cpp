@@ -3,7 +3,9 @@
 #include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
+#include "engine/camera/CameraSystem.h"
 #include "engine/camera/VirtualCamera.h"
+#include "engine/core/Ref.h"
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
@@ -25,12 +27,23 @@ std::optional<ScreenPlacement::Projection> ScreenPlacement::Project(const Engine
 bool ScreenPlacement::PresentationHoldsCamera() {
     if (!Engine::World::HasCurrent())
         return false;
-    const Engine::CameraBrain* brain = Engine::World::Current().FindObjectOfType<Engine::CameraBrain>();
+    Engine::World& world = Engine::World::Current();
+    // Looked up again only when the scene's brain is gone: the search walks the whole scene.
+    static Engine::Ref<Engine::CameraBrain> s_Brain;
+    if (!s_Brain)
+        s_Brain.Reset(world.FindObjectOfType<Engine::CameraBrain>());
+    const Engine::CameraBrain* brain = s_Brain.Get();
     if (!brain)
         return false;
     const Engine::VirtualCamera* live = brain->ActiveVirtualCamera();
-    return brain->IsBlending() ||
-           (live && live->Priority() >= Objects::StageObjectDirectorBase::CAMERA_PRIORITY_DIRECTING);
+    if (brain->IsBlending() ||
+        (live && live->Priority() >= Objects::StageObjectDirectorBase::CAMERA_PRIORITY_DIRECTING))
+        return true;
+    // A director changes priorities during the frame and the brain follows only after LateUpdate:
+    // a view about to change counts as held already, so nothing shows for a single frame.
+    const Engine::CameraSystem* cameras = world.FindSystem<Engine::CameraSystem>();
+    const Engine::VirtualCamera* picked = cameras ? cameras->PickVirtualCamera() : nullptr;
+    return live && picked && picked != live;
 }
 
 float ScreenPlacement::ScaleOf(const Engine::UI::RectTransform& element) {

@@ -24,8 +24,8 @@ public:
     // Anchors the element at its parent's bottom-left corner and moves its pivot to `pixel`.
     static void PlaceAt(Engine::UI::RectTransform& element, Engine::Vector2 pixel);
 
-    // A presentation has taken the view: the live virtual camera has a director's priority, or
-    // the camera is blending between two.
+    // A presentation has taken the view: the live virtual camera has a director's priority, the
+    // camera is blending between two, or it is about to switch to another.
     static bool PresentationHoldsCamera();
 
     // The element's pixels per canvas unit (1 without a canvas).

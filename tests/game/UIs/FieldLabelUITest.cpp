@@ -1,0 +1,74 @@
+#include "Games/Scenes/MainGame/UIs/FieldLabelUI.h"
+
+#include "engine/render/Font.h"
+#include "engine/render/GlyphAtlas.h"
+#include "engine/scene/AssetPaths.h"
+
+#include <fstream>
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+using Games::Scenes::MainGame::UIs::FieldLabelUI;
+
+TEST(FieldLabelUITest, PlatesStayWholeOnScreenAndBelowTheCounter) {
+    const Engine::Vector2 screen(720.0f, 1280.0f), half(118.0f, 52.0f);
+    constexpr float BAND = 150.0f, M = FieldLabelUI::EDGE_MARGIN;
+    struct Case {
+        const char* name;
+        Engine::Vector2 anchor;
+        bool keepInside;
+        bool shown;
+        Engine::Vector2 centre;
+    };
+    const std::vector<Case> cases = {
+        {"in the middle: where its point is", {360, 600}, false, true, {360, 600}},
+        {"point near the right edge: pulled in whole", {700, 600}, false, true, {720 - M - 118, 600}},
+        {"point near the bottom: lifted", {300, 10}, false, true, {300, M + 52}},
+        {"under the counter's band: pushed down", {360, 1250}, false, true, {360, 1280 - BAND - 52}},
+        {"point off screen in play: hidden", {900, 600}, false, false, {}},
+        {"point off screen in a presentation: inside the screen",
+         {900, 600},
+         true,
+         true,
+         {720 - M - 118, 600}},
+        {"far below in a presentation: inside the screen", {-50, -400}, true, true, {M + 118, M + 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<Engine::Vector2> centre =
+            FieldLabelUI::PlateCentre(c.anchor, half, screen, BAND, c.keepInside);
+        ASSERT_EQ(centre.has_value(), c.shown);
+        if (!centre)
+            continue;
+        EXPECT_FLOAT_EQ(centre->x, c.centre.x);
+        EXPECT_FLOAT_EQ(centre->y, c.centre.y);
+        EXPECT_GE(centre->x - half.x, 0.0f);
+        EXPECT_LE(centre->x + half.x, screen.x);
+        EXPECT_GE(centre->y - half.y, 0.0f);
+        EXPECT_LE(centre->y + half.y, screen.y);
+    }
+}
+
+// Cap height of the plate's text at the reference resolution (720x1280, canvas scale 1): the top
+// of a capital above the baseline, from the font the game draws with.
+TEST(FieldLabelUITest, LabelCapitalsAreAtLeast28PixelsHigh) {
+    Engine::Font font;
+    if (!font.LoadDefault())
+        GTEST_SKIP() << "no default font on this machine";
+    float fontSize = 0.0f;
+    for (const auto& root : Engine::AssetPaths::Roots()) {
+        std::ifstream in(root / "Templates/UI/FieldLabel.json");
+        if (!in)
+            continue;
+        const nlohmann::json label = nlohmann::json::parse(in, nullptr, false);
+        ASSERT_FALSE(label.is_discarded());
+        fontSize = label["children"][0]["components"][0]["m_FontSize"].get<float>();
+        break;
+    }
+    ASSERT_GT(fontSize, 0.0f);
+    const Engine::AtlasGlyph* capital = font.AddGlyph(U'E');
+    ASSERT_NE(capital, nullptr);
+    const float capHeight = (capital->top - static_cast<float>(Engine::Font::SDF_SPREAD)) * fontSize /
+                            static_cast<float>(Engine::Font::BASE_SIZE);
+    EXPECT_GE(capHeight, 28.0f);
+}
