@@ -30,12 +30,12 @@ debug: deps
 
 asan: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBLOCKTOWN_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build/asan -j $(JOBS)
+	cmake --build build/asan -j $(JOBS) --target engine_tests game_tests
 	scripts/run-tests build/asan
 
 # libFuzzer harnesses (clang, ASan+UBSan) over every file reader, each run for FUZZ_SECONDS.
 fuzz: deps
-	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBLOCKTOWN_FUZZ=ON $(CMAKE_FLAGS)
+	CC=clang CXX=clang++ cmake -S . -B build/fuzz -DCMAKE_BUILD_TYPE=Fuzz -DBLOCKTOWN_FUZZ=ON $(CMAKE_FLAGS)
 	cmake --build build/fuzz -j $(JOBS)
 	scripts/fuzz build/fuzz $(FUZZ_SECONDS)
 # Loads and checks the shipped stage, then lets the bot clear it (see --check).

@@ -8,6 +8,11 @@ if(IMGUI_IMPL_SDL_SOURCE AND IMGUI_IMPL_OPENGL3_SOURCE)
   target_include_directories(engine PRIVATE /usr/include/imgui/backends)
   set_source_files_properties(${IMGUI_IMPL_SDL_SOURCE} ${IMGUI_IMPL_OPENGL3_SOURCE}
     PROPERTIES COMPILE_OPTIONS "-w")
+  if(BLOCKTOWN_SANITIZE OR BLOCKTOWN_FUZZ)
+    # The GL loader header (imgui_impl_opengl3_loader.h) indexes its procedure table one past
+    # the end, which the bounds check reports; the rest of the file is checked as usual.
+    set_property(SOURCE ${IMGUI_IMPL_OPENGL3_SOURCE} APPEND PROPERTY COMPILE_OPTIONS -fno-sanitize=bounds)
+  endif()
 else()
   # Installs that leave out /usr/share/doc: libimgui.a carries the same backends.
   message(STATUS "ImGui backend sources not found; using the ones built into libimgui")

@@ -104,8 +104,9 @@ bool ParseAssignment(const std::string& assignment, nlohmann::json& out) {
     std::string service = assignment.substr(0, dot);
     std::string key = assignment.substr(dot + 1, eq - dot - 1);
     std::string text = assignment.substr(eq + 1);
-    nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded())
+    nlohmann::json value;
+    std::string notJson;
+    if (!ParseJsonText(text, assignment, value, notJson))
         value = text;
     out = nlohmann::json::object();
     out[service][key] = value;
