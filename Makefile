@@ -30,7 +30,7 @@ debug: deps
 
 asan: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBLOCKTOWN_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build/asan -j $(JOBS) --target engine_tests game_tests
+	cmake --build build/asan -j $(JOBS) --target engine_tests game_tests tool_tests blocktown
 	scripts/run-tests build/asan
 
 # libFuzzer harnesses (clang, ASan+UBSan) over every file reader, each run for FUZZ_SECONDS.
