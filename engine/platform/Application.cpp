@@ -116,8 +116,12 @@ int Application::RunHeadless() {
         Log::Error("the first scene did not load cleanly; running on with what loaded");
     constexpr float FRAME = 1.0f / 60.0f;
     while (!m_QuitRequested && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
+        const auto start = std::chrono::steady_clock::now();
         RunFrame(FRAME);
-        if (m_FrameObserver && !m_FrameObserver())
+        const bool more = !m_FrameObserver || m_FrameObserver();
+        m_FrameTimes.Add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!more)
             break;
     }
     return Finish(0);
@@ -201,6 +205,8 @@ int Application::RunWindowed() {
         sceneRenderer.BuildFrame(frame, window.DrawableSize());
         renderer.Render(frame, window.DrawableSize());
         overlay.Draw();
+        // The frame's work, without the wait for the next one.
+        m_FrameTimes.Add(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq * 1000.0);
         if (!m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames)
             break;
         window.SwapBuffers();
@@ -237,6 +243,7 @@ bool Application::WriteReport(const std::string& path) const {
     report["wall_seconds"] =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_StartWall).count();
     report["scene"] = RunningSceneName();
+    report["frame_ms"] = m_FrameTimes.Summary();
     if (m_ReportWriter)
         m_ReportWriter(report);
     std::ofstream out(path, std::ios::trunc);

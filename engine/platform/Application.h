@@ -2,6 +2,7 @@
 // The loop: builds the world, loads the first scene, runs the start-up hook once, then runs frames
 // (headless: fixed 1/60 s frames as fast as the CPU allows).
 #include "engine/core/World.h"
+#include "engine/platform/FrameTimes.h"
 
 #include <chrono>
 #include <cstdint>
@@ -70,6 +71,7 @@ private:
     bool m_Booted = false;
     bool m_QuitRequested = false;
     long long m_FramesRun = 0;
+    FrameTimes m_FrameTimes;
     std::chrono::steady_clock::time_point m_StartWall;
 };
 
