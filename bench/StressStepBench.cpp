@@ -184,7 +184,8 @@ void BM_StressStep(benchmark::State& state) {
         run.KeepFlying();
         const auto start = std::chrono::steady_clock::now();
         run.Step();
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         frames.push_back(seconds * 1e6);
     }

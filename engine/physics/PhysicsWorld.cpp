@@ -189,8 +189,19 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc) {
         body->CenterTransform(desc.position, glm::normalize(desc.rotation)));
     Body& b = *body;
     m_Bodies.push_back(std::move(body));
+    SortMoving(b);
     Rebuild(b);
     return {b.id};
+}
+
+void PhysicsWorld::SortMoving(Body& b) {
+    auto it = std::lower_bound(m_Moving.begin(), m_Moving.end(), b.id,
+                               [](const Body* m, uint32_t id) { return m->id < id; });
+    const bool listed = it != m_Moving.end() && *it == &b;
+    if (b.NonStatic() && !listed)
+        m_Moving.insert(it, &b);
+    else if (!b.NonStatic() && listed)
+        m_Moving.erase(it);
 }
 
 void PhysicsWorld::Rebuild(Body& b) {
@@ -270,7 +281,10 @@ void PhysicsWorld::DestroyBody(BodyHandle handle) {
     EndPairsOf(*b);
     if (b->inWorld)
         m_Bullet->world.removeRigidBody(b->rigid.get());
-    std::erase_if(m_Bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+    std::erase(m_Moving, b);
+    auto it = std::lower_bound(m_Bodies.begin(), m_Bodies.end(), b->id,
+                               [](const std::unique_ptr<Body>& p, uint32_t id) { return p->id < id; });
+    m_Bodies.erase(it);
 }
 
 bool PhysicsWorld::IsValid(BodyHandle handle) const {
@@ -307,6 +321,7 @@ void PhysicsWorld::SetType(BodyHandle handle, BodyType type) {
         return;
     b->desc.type = type;
     b->force = Vector3(0.0f);
+    SortMoving(*b);
     Rebuild(*b);
 }
 
@@ -485,9 +500,9 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::IntegrateVelocities(float dt) {
-    for (auto& body : m_Bodies) {
+    for (Body* body : m_Moving) {
         Body& b = *body;
-        if (!b.inWorld || !b.NonStatic())
+        if (!b.inWorld)
             continue;
         btRigidBody& rb = *b.rigid;
         if (b.hasMoveRotation) {
@@ -523,8 +538,8 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::FindOverlaps() {
     btDiscreteDynamicsWorld& w = m_Bullet->world;
-    for (auto& body : m_Bodies)
-        if (body->inWorld && body->NonStatic())
+    for (Body* body : m_Moving)
+        if (body->inWorld)
             w.updateSingleAabb(body->rigid.get());
 
     struct Query : btBroadphaseAabbCallback {
@@ -553,9 +568,9 @@ void PhysicsWorld::FindOverlaps() {
     query.world = this;
     query.out = &m_Found;
     m_Found.clear();
-    for (auto& body : m_Bodies) {
+    for (const Body* body : m_Moving) {
         const Body& b = *body;
-        if (!b.inWorld || !b.NonStatic() || !b.desc.hasBox)
+        if (!b.inWorld || !b.desc.hasBox)
             continue;
         btVector3 lo, hi;
         b.box->getAabb(b.rigid->getWorldTransform(), lo, hi);
