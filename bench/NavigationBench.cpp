@@ -36,6 +36,36 @@ void NavMeshRebuildTown(benchmark::State& state) {
 }
 BENCHMARK(NavMeshRebuildTown)->Unit(benchmark::kMillisecond);
 
+// The rebuild after a presentation: one more house, in full (from_previous:0) or from the mesh
+// built before it (1). The tiles are the shipped stage's (64 cells).
+void NavMeshRebuildAfterOneHouse(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Warning);
+    NavMeshBuildSettings settings;
+    settings.tileSize = 64;
+    NavMeshBuilder before;
+    before.SetSettings(settings);
+    FillTown(before);
+    const std::shared_ptr<NavMeshData> previous = before.Build();
+    NavMeshBuilder after = before;
+    NavMeshBox house;
+    house.center = {16.0f, 1.5f, 16.0f};
+    house.size = {3.0f, 3.0f, 3.0f};
+    after.AddObstacleBox(house);
+    int rebuilt = 0;
+    for (auto _ : state) {
+        std::shared_ptr<NavMeshData> mesh = after.Build(state.range(0) == 1 ? previous.get() : nullptr);
+        rebuilt = mesh ? mesh->RebuiltTileCount() : -1;
+        benchmark::DoNotOptimize(mesh);
+    }
+    state.counters["tiles"] = previous ? previous->TileCount() : 0;
+    state.counters["rebuilt"] = rebuilt;
+}
+BENCHMARK(NavMeshRebuildAfterOneHouse)
+    ->ArgName("from_previous")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond);
+
 // Agents walk back and forth between two ends of the town; one Update of 1/60 s per iteration.
 void CrowdUpdate(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Warning);

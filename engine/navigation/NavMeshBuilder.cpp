@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -382,6 +383,7 @@ void NavMeshBuilder::AddObstacleBox(const NavMeshBox& box) {
 }
 
 std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshData* previous) const {
+    const auto started = std::chrono::steady_clock::now();
     const NavMeshBuildSettings& s = m_Settings;
     if (std::string problem = CheckSettings(s); !problem.empty()) {
         Log::Error("NavMeshBuilder: build failed: {}", problem);
@@ -570,8 +572,9 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshData* previous) 
     data->SetBuildRecord(std::move(record));
     data->SetRebuiltTileCount(rebuilt);
     Log::Info("NavMeshBuilder: built {} polygons in {} tiles ({} rebuilt) from {} ground triangles and {} "
-              "obstacles",
-              data->PolygonCount(), tiles.size(), rebuilt, triangleCount, ObstacleCount());
+              "obstacles in {:.2f} ms",
+              data->PolygonCount(), tiles.size(), rebuilt, triangleCount, ObstacleCount(),
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return data;
 }
 
