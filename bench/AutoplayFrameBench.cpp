@@ -49,9 +49,6 @@ void BM_AutoplayFrame(benchmark::State& state) {
     if (frames.empty())
         return;
     const auto longest = std::max_element(frames.begin(), frames.end());
-    for (size_t i = 0; i < frames.size(); ++i)
-        if (frames[i] > 1000.0)
-            fprintf(stderr, "frame %zu %.0f us\n", i, frames[i]);
     state.counters["max_frame"] = static_cast<double>(longest - frames.begin());
     std::sort(frames.begin(), frames.end());
     double sum = 0;
