@@ -138,6 +138,7 @@ private:
     Body* Find(BodyHandle handle, const char* operation) const;
     // Rebuilds the Bullet state of a body from its settings, taking it out and back in.
     void Rebuild(Body& body);
+    void RemoveFromWorld(Body& body);
     // Keeps m_Moving in step with the body's type.
     void SortMoving(Body& body);
     void EndPairsOf(Body& body);
