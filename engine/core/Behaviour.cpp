@@ -9,16 +9,50 @@
 namespace Engine {
 
 Behaviour::~Behaviour() {
-    if (m_BehaviourIndex >= 0 && World::HasCurrent())
-        World::Current().UnregisterBehaviour(this);
+    if (m_World)
+        m_World->UnregisterBehaviour(this);
+}
+
+void Behaviour::Update() {
+    m_Has &= static_cast<uint8_t>(~UPDATE);
+    Relist();
+}
+
+void Behaviour::FixedUpdate() {
+    m_Has &= static_cast<uint8_t>(~FIXED_UPDATE);
+    Relist();
+}
+
+void Behaviour::LateUpdate() {
+    m_Has &= static_cast<uint8_t>(~LATE_UPDATE);
+    Relist();
+}
+
+void Behaviour::SetReceivesUpdate(bool receives) {
+    if (m_ReceivesUpdate == receives)
+        return;
+    m_ReceivesUpdate = receives;
+    Relist();
+}
+
+void Behaviour::LiveChanged() {
+    Relist();
+}
+
+void Behaviour::Relist() {
+    if (m_World)
+        m_World->Relist(this);
 }
 
 void Behaviour::StartTask(Task task) {
     if (task.Done())
         return;
     ResumeTask(task);
-    if (!task.Done())
+    if (!task.Done()) {
         m_Tasks.push_back(std::move(task));
+        if (m_Tasks.size() == 1)
+            Relist();
+    }
 }
 
 void Behaviour::ResumeTask(Task& task) {
@@ -39,6 +73,7 @@ void Behaviour::ResumeTask(Task& task) {
 
 void Behaviour::StopAllTasks() {
     m_Tasks.clear();
+    Relist();
 }
 
 void Behaviour::ResumeTasks() {
@@ -55,6 +90,8 @@ void Behaviour::ResumeTasks() {
         }
     }
     std::erase_if(m_Tasks, [](const Task& t) { return t.Done(); });
+    if (m_Tasks.empty())
+        Relist();
 }
 
 } // namespace Engine

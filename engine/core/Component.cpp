@@ -21,6 +21,7 @@ void Component::RefreshLive() {
     if (live == m_Live)
         return;
     m_Live = live;
+    LiveChanged();
     if (live)
         OnEnable();
     else

@@ -42,6 +42,8 @@ private:
     friend class SceneObject;
     friend class World;
     void RefreshLive();
+    // Told whenever the live state flips, before OnEnable or OnDisable.
+    virtual void LiveChanged() {}
 
     SceneObject* m_SceneObject = nullptr;
     bool m_Enabled = true;

@@ -11,6 +11,8 @@ public:
     virtual void BeginFrame() {}
     // After the behaviours' FixedUpdate, once per fixed step.
     virtual void FixedStep(float /*fixedDelta*/) {}
+    // After the Start of the behaviours in their first frame, before any Update.
+    virtual void AfterStart() {}
     // After the behaviours' Update.
     virtual void Update(float /*deltaTime*/) {}
     // After the behaviours' LateUpdate.

@@ -95,17 +95,62 @@ void World::DontDestroyOnLoad(SceneObject* object) {
 }
 
 void World::RegisterBehaviour(Behaviour* b) {
-    b->m_BehaviourIndex = static_cast<int>(m_Behaviours.size());
-    m_Behaviours.push_back(b);
+    b->m_World = this;
+    b->m_Serial = m_NextSerial++;
+    Relist(b);
 }
 
 void World::UnregisterBehaviour(Behaviour* b) {
-    if (b->m_BehaviourIndex >= 0 && b->m_BehaviourIndex < static_cast<int>(m_Behaviours.size()) &&
-        m_Behaviours[static_cast<size_t>(b->m_BehaviourIndex)] == b) {
-        m_Behaviours[static_cast<size_t>(b->m_BehaviourIndex)] = nullptr;
-        m_BehaviourHoles = true;
-    }
-    b->m_BehaviourIndex = -1;
+    b->m_Listed = 0;
+    m_StartList.Remove(b->m_Serial);
+    m_UpdateList.Remove(b->m_Serial);
+    m_TaskList.Remove(b->m_Serial);
+    m_LateUpdateList.Remove(b->m_Serial);
+    m_FixedUpdateList.Remove(b->m_Serial);
+    b->m_World = nullptr;
+}
+
+void World::Relist(Behaviour* b) {
+    if (b->m_World != this)
+        return;
+    const bool live = b->m_Live;
+    const bool started = live && b->m_Started;
+    uint8_t want = 0;
+    if (live && !b->m_Started)
+        want |= Behaviour::START;
+    if (started && (b->m_Has & Behaviour::UPDATE) && b->m_ReceivesUpdate)
+        want |= Behaviour::UPDATE;
+    if (started && (b->m_Has & Behaviour::LATE_UPDATE))
+        want |= Behaviour::LATE_UPDATE;
+    if (started && (b->m_Has & Behaviour::FIXED_UPDATE))
+        want |= Behaviour::FIXED_UPDATE;
+    if (live && !b->m_Tasks.empty())
+        want |= Behaviour::TASKS;
+    const uint8_t changed = want ^ b->m_Listed;
+    if (!changed)
+        return;
+    b->m_Listed = want;
+    auto apply = [&](uint8_t bit, DispatchList& list) {
+        if (!(changed & bit))
+            return;
+        if (want & bit)
+            list.Add(b, b->m_Serial);
+        else
+            list.Remove(b->m_Serial);
+    };
+    apply(Behaviour::START, m_StartList);
+    apply(Behaviour::UPDATE, m_UpdateList);
+    apply(Behaviour::TASKS, m_TaskList);
+    apply(Behaviour::LATE_UPDATE, m_LateUpdateList);
+    apply(Behaviour::FIXED_UPDATE, m_FixedUpdateList);
+}
+
+void World::CompactLists() {
+    m_StartList.Compact();
+    m_UpdateList.Compact();
+    m_TaskList.Compact();
+    m_LateUpdateList.Compact();
+    m_FixedUpdateList.Compact();
 }
 
 void World::EndActivationBatch() {
@@ -239,12 +284,7 @@ void World::UnloadScenes(bool includePersistent) {
     m_Unloading = false;
     std::erase_if(m_Scenes, [&](const std::unique_ptr<Scene>& s) { return !s->m_Persistent; });
     m_ActiveScene = nullptr;
-    if (m_BehaviourHoles) {
-        std::erase(m_Behaviours, nullptr);
-        for (size_t i = 0; i < m_Behaviours.size(); ++i)
-            m_Behaviours[i]->m_BehaviourIndex = static_cast<int>(i);
-        m_BehaviourHoles = false;
-    }
+    CompactLists();
 }
 
 void World::LoadScene(int buildIndex) {
@@ -308,12 +348,7 @@ void World::RunFixedSteps() {
     int steps = 0;
     while (m_FixedAccumulator + 1e-6f >= fixed && steps < MAX_STEPS) {
         Time::SetInFixedStep(true);
-        const size_t count = m_Behaviours.size();
-        for (size_t i = 0; i < count; ++i) {
-            Behaviour* b = m_Behaviours[i];
-            if (b && b->m_Live && b->m_Started)
-                b->FixedUpdate();
-        }
+        m_FixedUpdateList.Walk(m_NextSerial, [](Behaviour* b) { b->FixedUpdate(); });
         for (size_t i = 0; i < m_Systems.size(); ++i)
             m_Systems[i]->FixedStep(fixed);
         Time::SetInFixedStep(false);
@@ -334,46 +369,28 @@ void World::RunFrame(float realDelta) {
 
     RunFixedSteps();
 
-    size_t count = m_Behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = m_Behaviours[i];
-        if (b && b->m_Live && !b->m_Started) {
-            b->m_Started = true;
-            b->Start();
-        }
-    }
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = m_Behaviours[i];
-        if (b && b->m_Live && b->m_Started)
-            b->Update();
-    }
+    // Behaviours made from here on wait for the next frame.
+    const uint64_t made = m_NextSerial;
+    m_StartList.Walk(made, [](Behaviour* b) {
+        b->m_Started = true;
+        b->Relist();
+        b->Start();
+    });
+    for (size_t i = 0; i < m_Systems.size(); ++i)
+        m_Systems[i]->AfterStart();
+    m_UpdateList.Walk(made, [](Behaviour* b) { b->Update(); });
     for (size_t i = 0; i < m_Systems.size(); ++i)
         m_Systems[i]->Update(dt);
 
-    count = m_Behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = m_Behaviours[i];
-        if (b && !b->m_Tasks.empty() && b->m_Live)
-            b->ResumeTasks();
-    }
+    m_TaskList.Walk(m_NextSerial, [](Behaviour* b) { b->ResumeTasks(); });
     RunPosted();
 
-    count = m_Behaviours.size();
-    for (size_t i = 0; i < count; ++i) {
-        Behaviour* b = m_Behaviours[i];
-        if (b && b->m_Live && b->m_Started)
-            b->LateUpdate();
-    }
+    m_LateUpdateList.Walk(m_NextSerial, [](Behaviour* b) { b->LateUpdate(); });
     for (size_t i = 0; i < m_Systems.size(); ++i)
         m_Systems[i]->LateUpdate(dt);
 
     ProcessDestroyQueue();
-    if (m_BehaviourHoles) {
-        std::erase(m_Behaviours, nullptr);
-        for (size_t i = 0; i < m_Behaviours.size(); ++i)
-            m_Behaviours[i]->m_BehaviourIndex = static_cast<int>(i);
-        m_BehaviourHoles = false;
-    }
+    CompactLists();
     for (size_t i = 0; i < m_Systems.size(); ++i)
         m_Systems[i]->EndOfFrame();
     if (m_PendingScene >= 0)

@@ -3,6 +3,7 @@
 // systems, the deferred destruction and scene loading. One World is current at a time.
 #include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
+#include "engine/core/DispatchList.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/System.h"
 
@@ -115,6 +116,10 @@ public:
 
     // --- the frame ---
     void RunFrame(float realDelta);
+    // Behaviours each step calls now (holes left by ones that stopped included until frame end).
+    size_t UpdateListSize() const { return m_UpdateList.Size(); }
+    size_t LateUpdateListSize() const { return m_LateUpdateList.Size(); }
+    size_t FixedUpdateListSize() const { return m_FixedUpdateList.Size(); }
 
 private:
     friend class SceneObject;
@@ -124,6 +129,8 @@ private:
 
     void RegisterBehaviour(Behaviour* b);
     void UnregisterBehaviour(Behaviour* b);
+    void Relist(Behaviour* b);
+    void CompactLists();
     void DeferActivation(SceneObject* o) { m_DeferredActivation.push_back(o->Life()); }
     void AddRoot(Scene& scene, SceneObject* o);
     void RemoveRoot(SceneObject* o);
@@ -143,8 +150,14 @@ private:
     bool m_Unloading = false;
     Action<Scene&> m_OnSceneLoaded;
 
-    std::vector<Behaviour*> m_Behaviours; // creation order; null holes compacted at frame end
-    bool m_BehaviourHoles = false;
+    // The behaviours each step calls, in creation order: Start pending, Update, tasks to resume,
+    // LateUpdate, FixedUpdate. Only live behaviours are listed; a block lying still is in none.
+    uint64_t m_NextSerial = 0;
+    DispatchList m_StartList;
+    DispatchList m_UpdateList;
+    DispatchList m_TaskList;
+    DispatchList m_LateUpdateList;
+    DispatchList m_FixedUpdateList;
     std::vector<std::shared_ptr<ObjectLife>> m_DestroyQueue;
     std::vector<std::shared_ptr<ObjectLife>> m_DeferredActivation;
     int m_BatchDepth = 0;

@@ -15,7 +15,7 @@ namespace {
 
 constexpr int MAX_PATH_CORNERS = 256;
 
-dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool braking) {
+dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool braking, const NavCrowdSettings& settings) {
     dtCrowdAgentParams d{};
     d.radius = p.radius;
     d.height = p.height;
@@ -23,8 +23,8 @@ dtCrowdAgentParams ToDetour(const NavAgentParams& p, bool braking) {
     // Braking keeps the path but lets the crowd decelerate the agent to a stop.
     d.maxSpeed = braking ? 0.0f : p.speed;
     const float reach = std::max(p.radius, 0.1f);
-    d.collisionQueryRange = reach * 12.0f;
-    d.pathOptimizationRange = reach * 30.0f;
+    d.collisionQueryRange = reach * settings.neighbourRange;
+    d.pathOptimizationRange = reach * settings.pathOptimizationRange;
     d.separationWeight = 2.0f;
     d.updateFlags = DT_CROWD_ANTICIPATE_TURNS | DT_CROWD_OPTIMIZE_VIS | DT_CROWD_OPTIMIZE_TOPO |
                     DT_CROWD_OBSTACLE_AVOIDANCE | DT_CROWD_SEPARATION;
@@ -131,16 +131,41 @@ bool NavCrowd::SetNavMesh(std::shared_ptr<const NavMeshData> mesh) {
     }
     m_Backend->crowd = crowd;
     m_Mesh = std::move(mesh);
+    ApplyAvoidance();
     for (Agent& agent : m_Agents)
         if (agent.used)
             Bind(agent);
     return true;
 }
 
+void NavCrowd::SetSettings(const NavCrowdSettings& settings) {
+    m_Settings = settings;
+    m_Settings.avoidanceDivisions = std::clamp(settings.avoidanceDivisions, 1, DT_MAX_PATTERN_DIVS);
+    m_Settings.avoidanceRings = std::clamp(settings.avoidanceRings, 1, DT_MAX_PATTERN_RINGS);
+    m_Settings.avoidanceDepth = std::clamp(settings.avoidanceDepth, 1, 10);
+    m_Settings.neighbourRange = std::max(settings.neighbourRange, 1.0f);
+    m_Settings.pathOptimizationRange = std::max(settings.pathOptimizationRange, 0.0f);
+    if (!m_Backend->crowd)
+        return;
+    ApplyAvoidance();
+    for (const Agent& agent : m_Agents)
+        if (agent.used)
+            ApplyParams(agent);
+}
+
+void NavCrowd::ApplyAvoidance() {
+    // Detour's own weights; only the sampling is ours.
+    dtObstacleAvoidanceParams params = *m_Backend->crowd->getObstacleAvoidanceParams(0);
+    params.adaptiveDivs = static_cast<unsigned char>(m_Settings.avoidanceDivisions);
+    params.adaptiveRings = static_cast<unsigned char>(m_Settings.avoidanceRings);
+    params.adaptiveDepth = static_cast<unsigned char>(m_Settings.avoidanceDepth);
+    m_Backend->crowd->setObstacleAvoidanceParams(0, &params);
+}
+
 void NavCrowd::Bind(Agent& agent) {
     dtCrowd* crowd = m_Backend->crowd;
     agent.braking = agent.stopped;
-    const dtCrowdAgentParams params = ToDetour(agent.params, agent.braking);
+    const dtCrowdAgentParams params = ToDetour(agent.params, agent.braking, m_Settings);
     agent.crowdIndex = crowd->addAgent(&agent.position.x, &params);
     if (agent.crowdIndex < 0)
         return;
@@ -176,7 +201,7 @@ bool NavCrowd::RequestMove(Agent& agent) {
 
 void NavCrowd::ApplyParams(const Agent& agent) {
     if (m_Backend->crowd && agent.crowdIndex >= 0) {
-        const dtCrowdAgentParams params = ToDetour(agent.params, agent.braking);
+        const dtCrowdAgentParams params = ToDetour(agent.params, agent.braking, m_Settings);
         m_Backend->crowd->updateAgentParameters(agent.crowdIndex, &params);
     }
 }

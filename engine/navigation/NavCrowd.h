@@ -19,12 +19,32 @@ struct NavAgentParams {
     float stoppingDistance = 0.0f; // brakes once the path's end is this close
 };
 
+// How much work the crowd spends on each agent every step. The defaults are tuned for the town's
+// walkers (tens of them, half a metre wide, walking at a stroll): Detour's own defaults sample 70
+// candidate velocities per agent per step; 42 walk the same at this density (same speed, trips
+// and arrivals; CrowdSettingsCompare in the benchmarks) for about two thirds of the cost. A
+// smaller neighbour range saves little more and slows a dense crowd down.
+struct NavCrowdSettings {
+    // Candidate velocities: `divisions` directions on each of `rings` rings, refined `depth` times.
+    int avoidanceDivisions = 7;
+    int avoidanceRings = 2;
+    int avoidanceDepth = 3;
+    // Neighbours and walls are looked for this many agent radii around (radius at least 0.1 m).
+    float neighbourRange = 12.0f;
+    // How far ahead, in agent radii, a path is straightened where the agent can see along it.
+    float pathOptimizationRange = 30.0f;
+};
+
 class NavCrowd {
 public:
     explicit NavCrowd(int maxAgents = 128, float maxAgentRadius = 2.0f);
     ~NavCrowd();
     NavCrowd(const NavCrowd&) = delete;
     NavCrowd& operator=(const NavCrowd&) = delete;
+
+    const NavCrowdSettings& Settings() const { return m_Settings; }
+    // Applies to every agent at once.
+    void SetSettings(const NavCrowdSettings& settings);
 
     // Moves every agent onto the new mesh (nullptr: agents wait, keeping position and destination).
     bool SetNavMesh(std::shared_ptr<const NavMeshData> mesh);
@@ -85,6 +105,7 @@ private:
     bool RequestMove(Agent& agent);
     void ApplyParams(const Agent& agent);
     void StorePositions();
+    void ApplyAvoidance();
 
     std::unique_ptr<Backend> m_Backend;
     std::shared_ptr<const NavMeshData> m_Mesh;
@@ -92,6 +113,7 @@ private:
     int m_AgentCount = 0;
     int m_MaxAgents = 0;
     float m_MaxAgentRadius = 0.0f;
+    NavCrowdSettings m_Settings;
 };
 
 } // namespace Engine

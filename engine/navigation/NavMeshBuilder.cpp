@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -127,7 +129,6 @@ struct BuildInput {
     float originX = 0.0f;
     float originZ = 0.0f;
     float minY = 0.0f;
-    float maxY = 0.0f;
     const std::vector<float>* groundVertices = nullptr;
     const std::vector<int>* groundIndices = nullptr;
     std::vector<unsigned char> groundAreas;
@@ -145,7 +146,7 @@ struct TileData {
 
 enum class TileResult { Built, Empty, Failed };
 
-TileResult BuildTile(rcContext& ctx, const BuildInput& in, int tx, int ty, TileData& out) {
+TileResult BuildTile(rcContext& ctx, const BuildInput& in, int tx, int ty, float maxY, TileData& out) {
     rcConfig cfg = in.config;
     const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
     const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
@@ -153,7 +154,7 @@ TileResult BuildTile(rcContext& ctx, const BuildInput& in, int tx, int ty, TileD
     cfg.bmin[1] = in.minY;
     cfg.bmin[2] = in.originZ + static_cast<float>(ty) * tileWorld - border;
     cfg.bmax[0] = in.originX + static_cast<float>(tx + 1) * tileWorld + border;
-    cfg.bmax[1] = in.maxY;
+    cfg.bmax[1] = maxY;
     cfg.bmax[2] = in.originZ + static_cast<float>(ty + 1) * tileWorld + border;
 
     RecastPtr<rcHeightfield> solid(rcAllocHeightfield());
@@ -249,6 +250,66 @@ TileResult BuildTile(rcContext& ctx, const BuildInput& in, int tx, int ty, TileD
     return TileResult::Built;
 }
 
+// Everything a tile's build reads from the input: the ground triangles (corners and area) and
+// the obstacle boxes whose outline on the ground overlaps the tile with its border, in input
+// order. Two tiles with equal records build to the same data. maxY: the top of that input, so that
+// a tile's height range is its own and a tall obstacle elsewhere leaves it as it is.
+std::vector<float> TileRecord(const BuildInput& in, const std::vector<float>& obstacleBounds, int tx, int ty,
+                              float& maxY) {
+    const rcConfig& cfg = in.config;
+    const float tileWorld = static_cast<float>(cfg.tileSize) * cfg.cs;
+    const float border = static_cast<float>(cfg.borderSize) * cfg.cs;
+    const float minX = in.originX + static_cast<float>(tx) * tileWorld - border;
+    const float maxX = in.originX + static_cast<float>(tx + 1) * tileWorld + border;
+    const float minZ = in.originZ + static_cast<float>(ty) * tileWorld - border;
+    const float maxZ = in.originZ + static_cast<float>(ty + 1) * tileWorld + border;
+    auto overlaps = [&](float x0, float x1, float z0, float z1) {
+        return x1 >= minX && x0 <= maxX && z1 >= minZ && z0 <= maxZ;
+    };
+    std::vector<float> record;
+    float top = in.minY;
+    const std::vector<float>& v = *in.groundVertices;
+    const std::vector<int>& idx = *in.groundIndices;
+    for (size_t t = 0; t < in.groundAreas.size(); ++t) {
+        const float* a = &v[static_cast<size_t>(idx[t * 3]) * 3];
+        const float* b = &v[static_cast<size_t>(idx[t * 3 + 1]) * 3];
+        const float* c = &v[static_cast<size_t>(idx[t * 3 + 2]) * 3];
+        if (!overlaps(std::min({a[0], b[0], c[0]}), std::max({a[0], b[0], c[0]}),
+                      std::min({a[2], b[2], c[2]}), std::max({a[2], b[2], c[2]})))
+            continue;
+        record.insert(record.end(), a, a + 3);
+        record.insert(record.end(), b, b + 3);
+        record.insert(record.end(), c, c + 3);
+        top = std::max({top, a[1], b[1], c[1]});
+        record.push_back(static_cast<float>(in.groundAreas[t]));
+    }
+    // Keeps a ground triangle from reading as an obstacle.
+    record.push_back(-1.0f);
+    for (size_t o = 0; o * 4 < obstacleBounds.size(); ++o) {
+        const float* bounds = &obstacleBounds[o * 4];
+        if (!overlaps(bounds[0], bounds[1], bounds[2], bounds[3]))
+            continue;
+        // The box's eight corners say all there is to it.
+        record.insert(record.end(), in.obstacleVertices.begin() + static_cast<std::ptrdiff_t>(o * 24),
+                      in.obstacleVertices.begin() + static_cast<std::ptrdiff_t>(o * 24 + 24));
+        for (int k = 0; k < 8; ++k)
+            top = std::max(top, in.obstacleVertices[o * 24 + static_cast<size_t>(k) * 3 + 1]);
+    }
+    maxY = top + in.settings.cellHeight;
+    return record;
+}
+
+// A copy of a tile of a built mesh, for another mesh to own.
+bool CopyTile(const dtMeshTile* tile, TileData& out) {
+    out.data = static_cast<unsigned char*>(dtAlloc(tile->dataSize, DT_ALLOC_PERM));
+    if (!out.data)
+        return false;
+    std::memcpy(out.data, tile->data, static_cast<size_t>(tile->dataSize));
+    out.size = tile->dataSize;
+    out.polygons = tile->header->polyCount;
+    return true;
+}
+
 // Why the settings cannot be built with, or empty when they can.
 std::string CheckSettings(const NavMeshBuildSettings& s) {
     if (!(s.cellSize > 0.0f))
@@ -321,7 +382,8 @@ void NavMeshBuilder::AddObstacleBox(const NavMeshBox& box) {
     m_Obstacles.push_back(box);
 }
 
-std::shared_ptr<NavMeshData> NavMeshBuilder::Build() const {
+std::shared_ptr<NavMeshData> NavMeshBuilder::Build(const NavMeshData* previous) const {
+    const auto started = std::chrono::steady_clock::now();
     const NavMeshBuildSettings& s = m_Settings;
     if (std::string problem = CheckSettings(s); !problem.empty()) {
         Log::Error("NavMeshBuilder: build failed: {}", problem);
@@ -361,19 +423,16 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build() const {
     }
     in.obstacleAreas.assign(in.obstacleIndices.size() / 3, RC_NULL_AREA);
 
-    // The ground decides the area covered; obstacles only widen the height range.
+    // The ground decides the area covered; obstacles only lower the bottom of the height range
+    // (each tile's top is its own).
     float groundMin[3], groundMax[3];
     rcCalcBounds(m_GroundVertices.data(), static_cast<int>(m_GroundVertices.size() / 3), groundMin,
                  groundMax);
     in.originX = groundMin[0];
     in.originZ = groundMin[2];
     in.minY = groundMin[1];
-    in.maxY = groundMax[1];
-    for (size_t i = 1; i < in.obstacleVertices.size(); i += 3) {
+    for (size_t i = 1; i < in.obstacleVertices.size(); i += 3)
         in.minY = std::min(in.minY, in.obstacleVertices[i]);
-        in.maxY = std::max(in.maxY, in.obstacleVertices[i]);
-    }
-    in.maxY += s.cellHeight;
 
     int gridWidth = 0, gridHeight = 0;
     rcCalcGridSize(groundMin, groundMax, s.cellSize, &gridWidth, &gridHeight);
@@ -403,7 +462,42 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build() const {
     cfg.detailSampleDist = s.cellSize * 6.0f;
     cfg.detailSampleMaxError = s.cellHeight;
 
+    // The grid every tile is built on; a tile is taken over from the previous mesh only when this
+    // and the tile's own input are unchanged.
+    NavMeshBuildRecord record;
+    record.tilesX = tilesX;
+    record.grid = {s.cellSize,
+                   s.cellHeight,
+                   s.agentRadius,
+                   s.agentHeight,
+                   s.agentMaxClimb,
+                   s.agentMaxSlope,
+                   static_cast<float>(s.tileSize),
+                   in.originX,
+                   in.originZ,
+                   in.minY,
+                   static_cast<float>(tilesX),
+                   static_cast<float>(tilesZ)};
+    const NavMeshBuildRecord* before = previous ? &previous->BuildRecord() : nullptr;
+    const bool sameGrid = before && before->grid == record.grid && previous->DetourMesh();
+    std::vector<float> obstacleBounds; // min x, max x, min z, max z per obstacle
+    obstacleBounds.reserve(m_Obstacles.size() * 4);
+    for (size_t o = 0; o < m_Obstacles.size(); ++o) {
+        float bounds[4] = {std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest(),
+                           std::numeric_limits<float>::max(), std::numeric_limits<float>::lowest()};
+        for (int k = 0; k < 8; ++k) {
+            const float* corner = &in.obstacleVertices[o * 24 + static_cast<size_t>(k) * 3];
+            bounds[0] = std::min(bounds[0], corner[0]);
+            bounds[1] = std::max(bounds[1], corner[0]);
+            bounds[2] = std::min(bounds[2], corner[2]);
+            bounds[3] = std::max(bounds[3], corner[2]);
+        }
+        obstacleBounds.insert(obstacleBounds.end(), bounds, bounds + 4);
+    }
+    record.tiles.reserve(static_cast<size_t>(tilesX * tilesZ));
+
     RecastContext ctx;
+    int rebuilt = 0;
     std::vector<TileData> tiles;
     auto freeTiles = [&tiles] {
         for (TileData& t : tiles)
@@ -414,7 +508,22 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build() const {
     for (int tz = 0; tz < tilesZ; ++tz) {
         for (int tx = 0; tx < tilesX; ++tx) {
             TileData tile;
-            TileResult result = BuildTile(ctx, in, tx, tz, tile);
+            float maxY = 0.0f;
+            record.tiles.push_back(TileRecord(in, obstacleBounds, tx, tz, maxY));
+            const size_t index = static_cast<size_t>(tx + tz * tilesX);
+            if (sameGrid && index < before->tiles.size() && before->tiles[index] == record.tiles.back()) {
+                // Unchanged: an empty tile stays empty, a built one is copied.
+                const dtMeshTile* old = previous->DetourMesh()->getTileAt(tx, tz, 0);
+                if (!old || !old->header)
+                    continue;
+                if (CopyTile(old, tile)) {
+                    tiles.push_back(tile);
+                    maxPolygons = std::max(maxPolygons, tile.polygons);
+                    continue;
+                }
+            }
+            ++rebuilt;
+            TileResult result = BuildTile(ctx, in, tx, tz, maxY, tile);
             if (result == TileResult::Failed) {
                 Log::Error("NavMeshBuilder: build failed in tile {},{}", tx, tz);
                 freeTiles();
@@ -460,8 +569,12 @@ std::shared_ptr<NavMeshData> NavMeshBuilder::Build() const {
             return nullptr;
         }
     }
-    Log::Info("NavMeshBuilder: built {} polygons in {} tiles from {} ground triangles and {} obstacles",
-              data->PolygonCount(), tiles.size(), triangleCount, ObstacleCount());
+    data->SetBuildRecord(std::move(record));
+    data->SetRebuiltTileCount(rebuilt);
+    Log::Info("NavMeshBuilder: built {} polygons in {} tiles ({} rebuilt) from {} ground triangles and {} "
+              "obstacles in {:.2f} ms",
+              data->PolygonCount(), tiles.size(), rebuilt, triangleCount, ObstacleCount(),
+              std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - started).count());
     return data;
 }
 

@@ -36,7 +36,9 @@ public:
     int ObstacleCount() const { return static_cast<int>(m_Obstacles.size()); }
 
     // A new mesh, or nullptr and an error line saying why (the caller keeps its previous mesh).
-    std::shared_ptr<NavMeshData> Build() const;
+    // Given the mesh built before, tiles whose input is the same are copied from it rather than
+    // rebuilt: the result is the same mesh a full build makes, at the cost of the changed tiles.
+    std::shared_ptr<NavMeshData> Build(const NavMeshData* previous = nullptr) const;
 
 private:
     NavMeshBuildSettings m_Settings;

@@ -48,7 +48,8 @@ bool NavMeshSurface::BuildNavMesh() {
         if (tag->IsEnabled() && owner->ActiveInHierarchy() && !owner->IsDestroyRequested())
             tag->AddTo(builder);
     }
-    std::shared_ptr<NavMeshData> mesh = builder.Build();
+    // Only the tiles whose sources changed since the last build are rebuilt.
+    std::shared_ptr<NavMeshData> mesh = builder.Build(m_Data.get());
     if (!mesh) {
         Log::Error("NavMeshSurface on '{}': nav mesh not rebuilt; the previous one stays",
                    GetSceneObject()->Name());

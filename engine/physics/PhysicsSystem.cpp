@@ -279,15 +279,18 @@ void PhysicsSystem::RunQueue() {
         auto* b = static_cast<Collider*>(p.pair.userB);
         if (!a || !b)
             continue;
-        Send(*a, *b, p.enter);
-        Send(*b, *a, p.enter);
+        // Shared by both sides' callbacks of one enter: whether any of them has been delivered.
+        const std::shared_ptr<bool> begun = p.enter ? std::make_shared<bool>(false) : nullptr;
+        Send(*a, *b, p.enter, begun);
+        Send(*b, *a, p.enter, begun);
     }
     m_Queue.clear();
     m_QueuePos = 0;
     m_Delivering = false;
 }
 
-void PhysicsSystem::Send(Collider& receiver, Collider& other, bool enter) {
+void PhysicsSystem::Send(Collider& receiver, Collider& other, bool enter,
+                         const std::shared_ptr<bool>& begun) {
     // Leaving a scene is not leaving a trigger.
     if (World::Current().IsUnloadingScenes())
         return;
@@ -303,11 +306,71 @@ void PhysicsSystem::Send(Collider& receiver, Collider& other, bool enter) {
     for (Behaviour* b : m_Receivers) {
         if (!b->IsActiveAndEnabled())
             continue;
-        if (enter)
+        if (!enter) {
+            const size_t held = FindHeld(*b, &other);
+            if (held < m_Held.size()) {
+                // An overlap that ends before any side heard of it is never reported at all.
+                if (!*m_Held[held].begun) {
+                    m_Held.erase(m_Held.begin() + static_cast<std::ptrdiff_t>(held));
+                    continue;
+                }
+                m_Held.push_back({b->Life(), other.Life(), nullptr, false});
+                continue;
+            }
+        }
+        // Behind what it still waits for, in order.
+        if (!b->HasStarted() || FindHeld(*b, nullptr) < m_Held.size()) {
+            m_Held.push_back({b->Life(), other.Life(), begun, enter});
+            continue;
+        }
+        if (enter) {
+            *begun = true;
             b->OnTriggerEnter(other);
-        else
+        } else {
             b->OnTriggerExit(other);
+        }
     }
+}
+
+size_t PhysicsSystem::FindHeld(const Behaviour& receiver, const Collider* enteredBy) const {
+    const size_t from = m_DeliveringHeld ? m_HeldPos + 1 : 0;
+    for (size_t i = from; i < m_Held.size(); ++i) {
+        const Held& h = m_Held[i];
+        if (h.receiver.get() != receiver.Life().get())
+            continue;
+        if (!enteredBy || (h.enter && h.other.get() == enteredBy->Life().get()))
+            return i;
+    }
+    return m_Held.size();
+}
+
+void PhysicsSystem::AfterStart() {
+    if (m_Held.empty())
+        return;
+    // Entries added while delivering (exits behind a held enter) are delivered in this pass.
+    std::vector<Held> waiting;
+    m_DeliveringHeld = true;
+    for (m_HeldPos = 0; m_HeldPos < m_Held.size(); ++m_HeldPos) {
+        const Held h = m_Held[m_HeldPos];
+        auto* b = static_cast<Behaviour*>(h.receiver->object);
+        auto* other = static_cast<Collider*>(h.other->object);
+        if (!b || !other || !b->IsActiveAndEnabled())
+            continue;
+        if (!b->HasStarted()) {
+            // Made during this frame's Start: its first frame is the next one.
+            waiting.push_back(h);
+            continue;
+        }
+        if (h.enter) {
+            *h.begun = true;
+            b->OnTriggerEnter(*other);
+        } else {
+            b->OnTriggerExit(*other);
+        }
+    }
+    m_DeliveringHeld = false;
+    m_HeldPos = 0;
+    m_Held = std::move(waiting);
 }
 
 void PhysicsSystem::LoadLayerCollisionMatrix(const Json& doc, LoadContext& ctx) {

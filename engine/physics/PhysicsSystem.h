@@ -4,10 +4,14 @@
 // transforms, then trigger exits and enters go to the enabled behaviours of both objects (each
 // side gets the other's collider). A collider that leaves (disabled, deactivated, destroyed) ends
 // its overlaps at once: the exits go to the objects still active. A body's layer is its object's.
+// A behaviour whose first frame has not run yet gets its trigger callbacks held until its Start
+// has run (the fixed steps come before Start in a frame), in the order they happened.
+#include "engine/core/Object.h"
 #include "engine/core/System.h"
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/LoadContext.h"
 
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -20,6 +24,7 @@ class SceneObject;
 class PhysicsSystem : public System {
 public:
     void FixedStep(float fixedDelta) override;
+    void AfterStart() override;
 
     // Which layers meet, for solid contacts and triggers alike; every pair meets until set.
     void SetLayerCollision(int a, int b, bool collide) { m_World.SetLayerCollision(a, b, collide); }
@@ -55,7 +60,18 @@ private:
     // Queues the exits of bodies just removed and delivers them unless delivery is running.
     void ReportRemovedBodies();
     void RunQueue();
-    void Send(Collider& receiver, Collider& other, bool enter);
+    void Send(Collider& receiver, Collider& other, bool enter, const std::shared_ptr<bool>& begun);
+
+    // A trigger callback waiting for its receiver's first frame.
+    struct Held {
+        std::shared_ptr<ObjectLife> receiver; // a Behaviour
+        std::shared_ptr<ObjectLife> other;    // a Collider
+        std::shared_ptr<bool> begun;          // an enter: whether a side of it was delivered
+        bool enter;
+    };
+    // The first callback still held for the receiver (of an enter by that collider, if given),
+    // or m_Held.size().
+    size_t FindHeld(const Behaviour& receiver, const Collider* enteredBy) const;
 
     PhysicsWorld m_World;
     std::vector<Collider*> m_Colliders;
@@ -64,8 +80,11 @@ private:
     std::vector<Pending> m_Queue;
     size_t m_QueuePos = 0;
     bool m_Delivering = false;
-    std::vector<TriggerPair> m_Taken;         // scratch
-    std::vector<Behaviour*> m_Receivers;      // scratch
+    std::vector<TriggerPair> m_Taken;    // scratch
+    std::vector<Behaviour*> m_Receivers; // scratch
+    std::vector<Held> m_Held;
+    size_t m_HeldPos = 0;
+    bool m_DeliveringHeld = false;
     std::vector<Collider*> m_ObjectColliders; // scratch
 };
 

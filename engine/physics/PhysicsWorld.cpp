@@ -85,6 +85,7 @@ struct PhysicsWorld::Body {
     BodyDesc desc;
     bool enabled = true;
     bool inWorld = false;
+    bool inTriggerWorld = false; // where inWorld puts it: the trigger world or the dynamics world
     Vector3 force{0.0f};
     bool hasMoveRotation = false;
     Quaternion moveRotation{1, 0, 0, 0};
@@ -94,6 +95,8 @@ struct PhysicsWorld::Body {
     std::unique_ptr<btRigidBody> rigid;
 
     bool NonStatic() const { return desc.type != BodyType::Static; }
+    // A static trigger never touches anything: it only has to be found by the moving bodies.
+    bool StaticTrigger() const { return desc.type == BodyType::Static && desc.isTrigger; }
     // Bullet places the centre of mass, which is the box centre in the body's frame.
     btTransform CenterTransform(const Vector3& position, const Quaternion& rotation) const {
         return btTransform(ToBt(rotation), ToBt(position + rotation * desc.boxCenter));
@@ -119,7 +122,8 @@ struct PhysicsWorld::Body {
 // out of Bullet's pairs entirely and are found by FindOverlaps.
 struct PhysicsWorld::Bullet : btOverlapFilterCallback {
     explicit Bullet(PhysicsWorld& owner)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), self(owner) {}
+        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), triggerDispatcher(&config),
+          triggerWorld(&triggerDispatcher, &triggerBroadphase, &config), self(owner) {}
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* a =
@@ -138,6 +142,15 @@ struct PhysicsWorld::Bullet : btOverlapFilterCallback {
     btDbvtBroadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     btDiscreteDynamicsWorld world;
+    // Static triggers live apart, in a world that is never stepped: the dynamics world's every-step
+    // passes over all its objects then skip them (thousands of blocks lying on fields), and the
+    // overlap search asks this broadphase as well.
+    btCollisionDispatcher triggerDispatcher;
+    btDbvtBroadphase triggerBroadphase;
+    btCollisionWorld triggerWorld;
+    struct NoPairs : btOverlapFilterCallback {
+        bool needBroadphaseCollision(btBroadphaseProxy*, btBroadphaseProxy*) const override { return false; }
+    } noPairs;
     btEmptyShape emptyShape;
     PhysicsWorld& self;
 };
@@ -146,6 +159,8 @@ PhysicsWorld::PhysicsWorld() {
     m_LayerMasks.fill(~0u);
     m_Bullet = std::make_unique<Bullet>(*this);
     btDiscreteDynamicsWorld& w = m_Bullet->world;
+    // Static triggers never pair with each other: that world keeps no pairs at all.
+    m_Bullet->triggerWorld.getPairCache()->setOverlapFilterCallback(&m_Bullet->noPairs);
     w.setGravity(btVector3(0, 0, 0)); // gravity is applied with the drag law in IntegrateVelocities
     w.getPairCache()->setOverlapFilterCallback(m_Bullet.get());
     // Static bodies update their bounds when moved; only moving bodies need it every step.
@@ -158,7 +173,7 @@ PhysicsWorld::PhysicsWorld() {
 PhysicsWorld::~PhysicsWorld() {
     for (auto& body : m_Bodies)
         if (body->inWorld)
-            m_Bullet->world.removeRigidBody(body->rigid.get());
+            RemoveFromWorld(*body);
     m_Bodies.clear();
 }
 
@@ -189,17 +204,26 @@ BodyHandle PhysicsWorld::CreateBody(const BodyDesc& desc) {
         body->CenterTransform(desc.position, glm::normalize(desc.rotation)));
     Body& b = *body;
     m_Bodies.push_back(std::move(body));
+    SortMoving(b);
     Rebuild(b);
     return {b.id};
+}
+
+void PhysicsWorld::SortMoving(Body& b) {
+    auto it = std::lower_bound(m_Moving.begin(), m_Moving.end(), b.id,
+                               [](const Body* m, uint32_t id) { return m->id < id; });
+    const bool listed = it != m_Moving.end() && *it == &b;
+    if (b.NonStatic() && !listed)
+        m_Moving.insert(it, &b);
+    else if (!b.NonStatic() && listed)
+        m_Moving.erase(it);
 }
 
 void PhysicsWorld::Rebuild(Body& b) {
     btDiscreteDynamicsWorld& w = m_Bullet->world;
     btRigidBody& rb = *b.rigid;
-    if (b.inWorld) {
-        w.removeRigidBody(&rb);
-        b.inWorld = false;
-    }
+    if (b.inWorld)
+        RemoveFromWorld(b);
 
     const BodyDesc& d = b.desc;
     b.half = glm::max(glm::abs(d.boxSize) * 0.5f, Vector3(MIN_HALF_EXTENT));
@@ -244,9 +268,23 @@ void PhysicsWorld::Rebuild(Body& b) {
     rb.forceActivationState(d.type == BodyType::Static ? ISLAND_SLEEPING : DISABLE_DEACTIVATION);
 
     if (b.enabled) {
-        w.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
+        b.inTriggerWorld = b.StaticTrigger();
+        if (b.inTriggerWorld)
+            m_Bullet->triggerWorld.addCollisionObject(&rb, btBroadphaseProxy::DefaultFilter,
+                                                      btBroadphaseProxy::AllFilter);
+        else
+            w.addRigidBody(&rb, btBroadphaseProxy::DefaultFilter, btBroadphaseProxy::AllFilter);
         b.inWorld = true;
     }
+}
+
+void PhysicsWorld::RemoveFromWorld(Body& b) {
+    if (b.inTriggerWorld)
+        m_Bullet->triggerWorld.removeCollisionObject(b.rigid.get());
+    else
+        m_Bullet->world.removeRigidBody(b.rigid.get());
+    b.inWorld = false;
+    b.inTriggerWorld = false;
 }
 
 void PhysicsWorld::EndPairsOf(Body& body) {
@@ -269,8 +307,11 @@ void PhysicsWorld::DestroyBody(BodyHandle handle) {
         return;
     EndPairsOf(*b);
     if (b->inWorld)
-        m_Bullet->world.removeRigidBody(b->rigid.get());
-    std::erase_if(m_Bodies, [b](const std::unique_ptr<Body>& p) { return p.get() == b; });
+        RemoveFromWorld(*b);
+    std::erase(m_Moving, b);
+    auto it = std::lower_bound(m_Bodies.begin(), m_Bodies.end(), b->id,
+                               [](const std::unique_ptr<Body>& p, uint32_t id) { return p->id < id; });
+    m_Bodies.erase(it);
 }
 
 bool PhysicsWorld::IsValid(BodyHandle handle) const {
@@ -284,8 +325,8 @@ void PhysicsWorld::SetEnabled(BodyHandle handle, bool enabled) {
     b->enabled = enabled;
     if (!enabled) {
         EndPairsOf(*b);
-        m_Bullet->world.removeRigidBody(b->rigid.get());
-        b->inWorld = false;
+        if (b->inWorld)
+            RemoveFromWorld(*b);
         return;
     }
     Rebuild(*b);
@@ -307,6 +348,7 @@ void PhysicsWorld::SetType(BodyHandle handle, BodyType type) {
         return;
     b->desc.type = type;
     b->force = Vector3(0.0f);
+    SortMoving(*b);
     Rebuild(*b);
 }
 
@@ -416,7 +458,7 @@ void PhysicsWorld::SetPose(BodyHandle handle, const Vector3& position, const Qua
     rb.setCenterOfMassTransform(b->CenterTransform(position, glm::normalize(rotation)));
     b->hasMoveRotation = false;
     if (b->inWorld)
-        m_Bullet->world.updateSingleAabb(&rb);
+        (b->inTriggerWorld ? m_Bullet->triggerWorld : m_Bullet->world).updateSingleAabb(&rb);
 }
 
 void PhysicsWorld::MoveRotation(BodyHandle handle, const Quaternion& rotation) {
@@ -485,9 +527,9 @@ bool PhysicsWorld::LayersCollide(int a, int b) const {
 }
 
 void PhysicsWorld::IntegrateVelocities(float dt) {
-    for (auto& body : m_Bodies) {
+    for (Body* body : m_Moving) {
         Body& b = *body;
-        if (!b.inWorld || !b.NonStatic())
+        if (!b.inWorld)
             continue;
         btRigidBody& rb = *b.rigid;
         if (b.hasMoveRotation) {
@@ -523,8 +565,8 @@ void PhysicsWorld::Step(float dt) {
 
 void PhysicsWorld::FindOverlaps() {
     btDiscreteDynamicsWorld& w = m_Bullet->world;
-    for (auto& body : m_Bodies)
-        if (body->inWorld && body->NonStatic())
+    for (Body* body : m_Moving)
+        if (body->inWorld)
             w.updateSingleAabb(body->rigid.get());
 
     struct Query : btBroadphaseAabbCallback {
@@ -553,15 +595,16 @@ void PhysicsWorld::FindOverlaps() {
     query.world = this;
     query.out = &m_Found;
     m_Found.clear();
-    for (auto& body : m_Bodies) {
+    for (const Body* body : m_Moving) {
         const Body& b = *body;
-        if (!b.inWorld || !b.NonStatic() || !b.desc.hasBox)
+        if (!b.inWorld || !b.desc.hasBox)
             continue;
         btVector3 lo, hi;
         b.box->getAabb(b.rigid->getWorldTransform(), lo, hi);
         query.self = &b;
         query.selfBox = b.WorldBox();
         w.getBroadphase()->aabbTest(lo, hi, query);
+        m_Bullet->triggerWorld.getBroadphase()->aabbTest(lo, hi, query);
     }
     std::sort(m_Found.begin(), m_Found.end());
     m_Found.erase(std::unique(m_Found.begin(), m_Found.end()), m_Found.end());

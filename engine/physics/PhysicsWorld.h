@@ -140,6 +140,9 @@ private:
     Body* Find(BodyHandle handle, const char* operation) const;
     // Rebuilds the Bullet state of a body from its settings, taking it out and back in.
     void Rebuild(Body& body);
+    void RemoveFromWorld(Body& body);
+    // Keeps m_Moving in step with the body's type.
+    void SortMoving(Body& body);
     void EndPairsOf(Body& body);
     void IntegrateVelocities(float dt);
     void FindOverlaps();
@@ -147,6 +150,7 @@ private:
 
     std::unique_ptr<Bullet> m_Bullet;
     std::vector<std::unique_ptr<Body>> m_Bodies; // sorted by id
+    std::vector<Body*> m_Moving;                 // the bodies that are not static, sorted by id
     uint32_t m_NextId = 1;
     Vector3 m_Gravity{0.0f, -9.81f, 0.0f};
     // Bit b of entry a: layers a and b meet.

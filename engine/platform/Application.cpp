@@ -162,8 +162,12 @@ int Application::RunHeadless() {
         Log::Error("the first scene did not load cleanly; running on with what loaded");
     constexpr float FRAME = 1.0f / 60.0f;
     while (!m_QuitRequested && !s_QuitSignal && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
+        const auto start = std::chrono::steady_clock::now();
         RunFrame(FRAME);
-        if (m_FrameObserver && !m_FrameObserver())
+        const bool more = !m_FrameObserver || m_FrameObserver();
+        m_FrameTimes.Add(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        if (!more)
             break;
     }
     return Finish(0);
@@ -255,6 +259,8 @@ int Application::RunWindowed() {
         sceneRenderer.BuildFrame(frame, window.DrawableSize());
         renderer.Render(frame, window.DrawableSize());
         overlay.Draw();
+        // The frame's work, without the wait for the next one.
+        m_FrameTimes.Add(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq * 1000.0);
         if (!m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames)
             break;
         window.SwapBuffers();
@@ -325,6 +331,7 @@ nlohmann::json Application::BuildReport() const {
         }
         report["frame_stats"] = frames;
     }
+    report["frame_ms"] = m_FrameTimes.Summary();
     if (m_ReportWriter)
         m_ReportWriter(report);
     return report;

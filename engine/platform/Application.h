@@ -3,6 +3,7 @@
 // (headless: fixed 1/60 s frames as fast as the CPU allows).
 #include "engine/core/Action.h"
 #include "engine/core/World.h"
+#include "engine/platform/FrameTimes.h"
 
 #include <chrono>
 #include <cstdint>
@@ -111,6 +112,7 @@ private:
     bool m_Booted = false;
     bool m_QuitRequested = false;
     long long m_FramesRun = 0;
+    FrameTimes m_FrameTimes;
     std::chrono::steady_clock::time_point m_StartWall;
     GLRenderer* m_Renderer = nullptr;
     // Windowed: seconds from the start of Run to the first frame shown, and what each frame's

@@ -127,6 +127,66 @@ TEST_F(Lifecycle, UpdatesRunInCreationOrderAndNewcomersStartNextFrame) {
                                                  "A.LateUpdate", "B.LateUpdate", "C.LateUpdate"}));
 }
 
+namespace {
+
+// Overrides no per-frame callback at all.
+class Quiet : public Behaviour {};
+
+} // namespace
+
+TEST_F(Lifecycle, OnlyWhatRunsIsVisitedAndInCreationOrder) {
+    Recorder* a = Make("A");
+    a->tag = "A";
+    Recorder* b = Make("B");
+    b->tag = "B";
+    Recorder* c = Make("C");
+    c->tag = "C";
+    for (int i = 0; i < 3; ++i)
+        SceneObject::Create("Quiet")->AddComponent<Quiet>();
+    Frames(3);
+    EXPECT_EQ(World().UpdateListSize(), 3u) << "the empty defaults run once, then never";
+    EXPECT_EQ(World().LateUpdateListSize(), 3u);
+    EXPECT_EQ(World().FixedUpdateListSize(), 3u);
+
+    // Switched back on mid-frame: called this frame when it comes after the one calling, as if
+    // everyone were asked in turn; otherwise from the next frame.
+    struct Case {
+        Recorder* switcher;
+        Recorder* target;
+        std::vector<std::string> calls;
+    };
+    const Case cases[] = {
+        {a, c, {"A.Update", "B.Update", "C.Update"}},
+        {c, a, {"B.Update", "C.Update"}},
+    };
+    for (const Case& k : cases) {
+        k.target->SetReceivesUpdate(false);
+        Frame();
+        g_Calls.clear();
+        Recorder* target = k.target;
+        k.switcher->onUpdate = [target](Recorder& self) {
+            self.onUpdate = nullptr;
+            target->SetReceivesUpdate(true);
+        };
+        Frame();
+        std::vector<std::string> updates;
+        for (const std::string& call : g_Calls)
+            if (call.ends_with(".Update"))
+                updates.push_back(call);
+        EXPECT_EQ(updates, k.calls) << k.switcher->tag << " switches " << k.target->tag;
+        EXPECT_EQ(World().UpdateListSize(), 3u);
+    }
+
+    // Off: no Update, the other callbacks go on; a disabled one is in no list.
+    b->SetReceivesUpdate(false);
+    c->SetEnabled(false);
+    g_Calls.clear();
+    Frame();
+    EXPECT_EQ(g_Calls, (std::vector<std::string>{"A.Update", "A.LateUpdate", "B.LateUpdate"}));
+    EXPECT_EQ(World().UpdateListSize(), 1u);
+    EXPECT_EQ(World().LateUpdateListSize(), 2u);
+}
+
 TEST_F(Lifecycle, DestroyIsDeferredToTheEndOfTheFrameAndClearsRefs) {
     Recorder* a = Make("A");
     SceneObject* child = SceneObject::Create("Child", a->GetTransform());

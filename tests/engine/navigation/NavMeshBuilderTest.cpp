@@ -201,3 +201,75 @@ TEST(NavMeshBuilder, LargeGroundIsTiledAndTilesConnect) {
     EXPECT_EQ(path.status, NavMeshPathStatus::PathComplete);
     EXPECT_NEAR(path.Length(), Math::Distance(Vector3(-18, 0, -18), Vector3(18, 0, 18)), 0.5f);
 }
+
+namespace {
+
+// Tile by tile, what a walker sees of a mesh: its triangles and the paths across it.
+void ExpectSameMesh(const NavMeshData& a, const NavMeshData& b) {
+    ASSERT_EQ(a.TileCount(), b.TileCount());
+    ASSERT_EQ(a.PolygonCount(), b.PolygonCount());
+    std::vector<Vector3> ta, tb;
+    a.GetTriangles(ta);
+    b.GetTriangles(tb);
+    EXPECT_EQ(ta, tb);
+    NavMeshQuery qa, qb;
+    // Queries hold the meshes they are given; these are owned by the caller.
+    qa.SetNavMesh(std::shared_ptr<const NavMeshData>(&a, [](const NavMeshData*) {}));
+    qb.SetNavMesh(std::shared_ptr<const NavMeshData>(&b, [](const NavMeshData*) {}));
+    for (int i = 0; i < 12; ++i) {
+        const Vector3 from(-18.0f + 3.0f * static_cast<float>(i), 0.0f, -18.0f);
+        const Vector3 to(18.0f - 3.0f * static_cast<float>(i), 0.0f, 18.0f);
+        NavMeshPath first, second;
+        qa.CalculatePath(from, to, first);
+        qb.CalculatePath(from, to, second);
+        EXPECT_EQ(first.status, second.status);
+        EXPECT_EQ(first.corners, second.corners);
+    }
+}
+
+} // namespace
+
+TEST(NavMeshBuilder, ARebuildRedoesOnlyTheTilesWhoseObstaclesChanged) {
+    NavMeshBuildSettings settings;
+    settings.tileSize = 32; // 6.4 m tiles: a 40 m ground is 7 x 7 of them
+    NavMeshBuilder builder;
+    builder.SetSettings(settings);
+    AddGround(builder, 40);
+    const NavMeshBox house = Box({-8, 1.5f, 4}, {3, 3, 2});
+    const NavMeshBox shed = Box({10, 1, -10}, {2, 2, 2});
+    builder.AddObstacleBox(house);
+    auto first = builder.Build();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->RebuiltTileCount(), 49);
+
+    struct Step {
+        const char* what;
+        std::vector<NavMeshBox> obstacles;
+        int most; // tiles it may rebuild
+    };
+    const Step steps[] = {
+        {"nothing changed", {house}, 0},
+        {"a shed added", {house, shed}, 4},
+        {"the house moved", {Box({-8, 1.5f, 6}, {3, 3, 2}), shed}, 6},
+        {"the house removed", {shed}, 4},
+        {"a tall tower only changes the tiles it stands on", {shed, Box({0, 4, 0}, {1, 8, 1})}, 4},
+    };
+    std::shared_ptr<NavMeshData> previous = first;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        builder.Clear();
+        AddGround(builder, 40);
+        for (const NavMeshBox& box : step.obstacles)
+            builder.AddObstacleBox(box);
+        auto incremental = builder.Build(previous.get());
+        auto full = builder.Build();
+        ASSERT_NE(incremental, nullptr);
+        ASSERT_NE(full, nullptr);
+        EXPECT_LE(incremental->RebuiltTileCount(), step.most);
+        if (step.most > 0) {
+            EXPECT_GT(incremental->RebuiltTileCount(), 0);
+        }
+        ExpectSameMesh(*incremental, *full);
+        previous = incremental;
+    }
+}

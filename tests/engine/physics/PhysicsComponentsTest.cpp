@@ -414,3 +414,54 @@ TEST_F(PhysicsComponents, ComponentsLoadFromSceneDocuments) {
     Frame();
     EXPECT_EQ(fieldLog->events, (Lines{"enter Player"}));
 }
+
+namespace {
+
+// Starts still; swells when told to (a field's scaler: its Start puts it at rest).
+class Swell : public Behaviour {
+public:
+    bool swelling = false;
+    bool started = false;
+    void Begin() { swelling = true; }
+
+protected:
+    void Start() override {
+        started = true;
+        swelling = false;
+    }
+};
+
+} // namespace
+
+TEST_F(PhysicsComponents, TriggerCallbacksWaitForTheReceiversFirstFrame) {
+    // Both sides come into being overlapping, between frames: the next frame's physics step runs
+    // before their Start.
+    Rigidbody* player = Mover("Player", {0, 0, 0});
+    BoxCollider* field = Box("Field", {0, 0, 0}, {4, 4, 4}, true, BLOCK_FIELD);
+    TriggerLog* fieldLog = AddLog(field);
+    Swell* swell = field->GetSceneObject()->AddComponent<Swell>();
+    std::vector<bool> startedAtCallback;
+    fieldLog->react = [&](Collider&, bool enter) {
+        startedAtCallback.push_back(fieldLog->HasStarted() && swell->started);
+        if (enter)
+            swell->Begin();
+    };
+    Frame();
+    EXPECT_EQ(fieldLog->events, (Lines{"enter Player"})) << "held, not lost";
+    EXPECT_EQ(LogOf(player)->events, (Lines{"enter Field"}));
+    EXPECT_EQ(startedAtCallback, (std::vector<bool>{true}));
+    EXPECT_TRUE(swell->swelling) << "the swell begun by the enter is kept";
+
+    // A receiver that is switched off before its first frame hears nothing of what it missed.
+    BoxCollider* late = Box("Late", {0, 0, 0}, {4, 4, 4}, true, BLOCK_FIELD);
+    TriggerLog* lateLog = AddLog(late);
+    Frame();
+    EXPECT_EQ(lateLog->events, (Lines{"enter Player"}));
+    BoxCollider* skipped = Box("Skipped", {0, 0, 0}, {4, 4, 4}, true, BLOCK_FIELD);
+    TriggerLog* skippedLog = AddLog(skipped);
+    skippedLog->react = [&](Collider&, bool) { ADD_FAILURE() << "a switched-off receiver was called"; };
+    Physics().FixedStep(STEP); // the enter is held: the log has not started
+    skippedLog->SetEnabled(false);
+    Frames(3);
+    EXPECT_TRUE(skippedLog->events.empty());
+}

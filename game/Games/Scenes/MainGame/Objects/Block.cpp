@@ -23,6 +23,8 @@ void Block::Init(Libraries::ObjectPools::ObjectPool<Block>* pool) {
     m_StateManager.AddState(static_cast<int>(State::Collecting), [this] { return CollectingState(); });
     m_StateManager.AddState(static_cast<int>(State::Paymenting), [this] { return PaymentingState(); });
     m_StateManager.SetImmediateExecution(true);
+    // Lying on a field or waiting in its pool, a block has nothing to do each frame.
+    SetReceivesUpdate(false);
     // The field the block lies on subscribes while it lies there.
     m_OnCollectedAction.Reserve(1);
     if (m_BlockColorChanger)
@@ -38,6 +40,7 @@ void Block::StartCollect(const Engine::Vector3& position, float duration) {
     m_Duration = duration;
     m_ElapsedTime = 0.0f;
     m_StateManager.TransState(static_cast<int>(State::Collecting));
+    SetReceivesUpdate(true);
 }
 
 void Block::StartPayment(const Engine::Vector3& position, float duration) {
@@ -46,6 +49,7 @@ void Block::StartPayment(const Engine::Vector3& position, float duration) {
     m_Duration = duration;
     m_ElapsedTime = 0.0f;
     m_StateManager.TransState(static_cast<int>(State::Paymenting));
+    SetReceivesUpdate(true);
 }
 
 void Block::SetEnableCollider(bool enabled) {
@@ -67,6 +71,8 @@ bool Block::OfferTo(IBlockCollecter& collecter) {
 
 void Block::Update() {
     m_StateManager.Update();
+    if (CurrentState() == State::None)
+        SetReceivesUpdate(false);
 }
 
 float Block::StepFlight() {

@@ -1,0 +1,212 @@
+// One headless frame of the shipped town under load, through RunFrame with the real components:
+// blocks lying still (colliders on, as on a field), blocks in flight to a stage object, and
+// walkers. Cases as {lying, in flight, walkers}; the first row of each group varies one of them.
+// Only RunFrame is timed; keeping the flight stream full is not.
+#include "Games/Apps/AppInitializer.h"
+#include "Games/Scenes/MainGame/MainGameStateManager.h"
+#include "Games/Scenes/MainGame/NonPlayers/NonPlayer.h"
+#include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
+#include "Games/Scenes/MainGame/Objects/Block.h"
+#include "Games/Scenes/MainGame/Objects/BlockCreator.h"
+#include "Games/Startups/Startup.h"
+#include "engine/core/Layers.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/platform/AnalyticsSandbox.h"
+#include "engine/platform/Application.h"
+#include "engine/scene/LoadContext.h"
+#include "engine/scene/Template.h"
+#include "engine/scene/TypeRegistry.h"
+#include "engine/ui/Screen.h"
+
+#include <algorithm>
+#include <benchmark/benchmark.h>
+#include <chrono>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Engine;
+using Games::Scenes::MainGame::MainGameStateManager;
+using Games::Scenes::MainGame::NonPlayers::NonPlayer;
+using Games::Scenes::MainGame::NonPlayers::NonPlayerTargetPointer;
+using Games::Scenes::MainGame::Objects::Block;
+using Games::Scenes::MainGame::Objects::BlockCreator;
+
+constexpr float FRAME = 1.0f / 60.0f;
+
+void SetFields(Component& component, const Json& fields) {
+    LoadContext ctx("StressStepBench");
+    ctx.SetRoot(component.GetSceneObject());
+    TypeRegistry::ReadComponentFields(component, fields, ctx);
+    ctx.RunDeferred();
+}
+
+// A spread of points in [-1, 1] that looks random and is the same every run.
+float Scatter(int i, int salt) {
+    const float v =
+        std::sin(static_cast<float>(i) * 12.9898f + static_cast<float>(salt) * 78.233f) * 43758.547f;
+    return (v - std::floor(v)) * 2.0f - 1.0f;
+}
+
+class StressRun {
+public:
+    StressRun() {
+        Games::Apps::AppInitializer::ResetInstance();
+        ApplicationOptions options;
+        options.headless = true;
+        options.dataDir = m_Sandbox.DataPath().string();
+        options.firstScene = 1;
+        m_App = std::make_unique<Application>(options);
+        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
+        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        UI::Screen::SetSize(720, 1280);
+    }
+    ~StressRun() {
+        m_App.reset();
+        Games::Apps::AppInitializer::ResetInstance();
+        Layers::Reset();
+        UI::Screen::Reset();
+    }
+
+    Engine::World& World() { return m_App->GetWorld(); }
+    void Step() { m_App->RunFrame(FRAME); }
+
+    // Boots the town and fills it; false when the load could not be reached.
+    bool Fill(int lying, int flying, int walkers) {
+        m_FlyingWanted = flying;
+        if (!m_App->Boot())
+            return false;
+        m_Creator = BlockCreator::Instance();
+        if (!m_Creator)
+            return false;
+        SetFields(*m_Creator, {{"m_MaxCreate", lying + flying + 400}});
+        if (!RunToPlay())
+            return false;
+        SceneObject* player = World().ActiveScene()->Find("Player");
+        m_Centre = player ? player->GetTransform()->Position() : Vector3(0.0f);
+        // A carpet under the town, out of everyone's reach: lying still, colliders on.
+        const int columns = 128;
+        for (int i = 0; i < lying; ++i) {
+            Block* block = m_Creator->Get();
+            if (!block)
+                return false;
+            const float x = static_cast<float>(i % columns - columns / 2) * 0.55f;
+            const float z = static_cast<float>(i / columns) * 0.55f - 35.0f;
+            block->GetTransform()->SetPosition(Vector3(x, -20.0f, z));
+            ++m_Lying;
+        }
+        m_Walkers = AddWalkers(walkers);
+        for (int i = 0; i < 120; ++i) {
+            KeepFlying();
+            Step();
+        }
+        return m_Lying == lying && Flying() == flying && m_Walkers >= walkers;
+    }
+
+    // Launches blocks until the wanted number are in the air; each lands and goes back to the pool.
+    void KeepFlying() {
+        std::erase_if(m_Flying, [](const Ref<Block>& b) {
+            return !b || b->CurrentState() != Block::State::Paymenting;
+        });
+        while (static_cast<int>(m_Flying.size()) < m_FlyingWanted) {
+            Block* block = m_Creator->Get();
+            if (!block)
+                return;
+            ++m_Launched;
+            block->SetEnableCollider(false);
+            const Vector3 from =
+                m_Centre + Vector3(Scatter(m_Launched, 1) * 8.0f, 4.0f + Scatter(m_Launched, 2) * 2.0f,
+                                   Scatter(m_Launched, 3) * 8.0f);
+            const Vector3 to =
+                m_Centre + Vector3(Scatter(m_Launched, 4) * 6.0f, 0.5f, Scatter(m_Launched, 5) * 6.0f);
+            block->GetTransform()->SetPosition(from);
+            block->StartPayment(to, 1.0f + 0.5f * (Scatter(m_Launched, 6) + 1.0f));
+            m_Flying.emplace_back(block);
+        }
+    }
+    int Flying() const { return static_cast<int>(m_Flying.size()); }
+    int Walkers() const { return m_Walkers; }
+
+private:
+    bool RunToPlay() {
+        for (int i = 0; i < 5 * 60; ++i) {
+            Step();
+            const auto* flow = World().FindObjectOfType<MainGameStateManager>();
+            if (flow && flow->IsPlaying() && i > 3 * 60)
+                return true;
+        }
+        return false;
+    }
+
+    // More villagers on the town's walking targets, up to `wanted` in all.
+    int AddWalkers(int wanted) {
+        const std::vector<NonPlayerTargetPointer*> targets =
+            World().FindObjectsOfType<NonPlayerTargetPointer>();
+        int count = static_cast<int>(World().FindObjectsOfType<NonPlayer>().size());
+        std::shared_ptr<Template> villager = Template::LoadAsset("Templates/Stage/Characters/Villager");
+        if (!villager || targets.empty())
+            return count;
+        for (int i = 0; count < wanted; ++i, ++count) {
+            const Vector3 at = targets[static_cast<size_t>(i) % targets.size()]->GetTransform()->Position() +
+                               Vector3(Scatter(i, 7) * 0.8f, 0.0f, Scatter(i, 8) * 0.8f);
+            Instantiate(*villager, at, Math::Identity());
+        }
+        return count;
+    }
+
+    TestSupport::AnalyticsSandbox m_Sandbox;
+    std::unique_ptr<Application> m_App;
+    BlockCreator* m_Creator = nullptr;
+    Vector3 m_Centre{0.0f};
+    std::vector<Ref<Block>> m_Flying;
+    int m_FlyingWanted = 0;
+    int m_Lying = 0;
+    int m_Launched = 0;
+    int m_Walkers = 0;
+};
+
+void BM_StressStep(benchmark::State& state) {
+    Log::SetConsoleLevel(LogLevel::Error);
+    const int lying = static_cast<int>(state.range(0));
+    const int flying = static_cast<int>(state.range(1));
+    const int walkers = static_cast<int>(state.range(2));
+    StressRun run;
+    if (!run.Fill(lying, flying, walkers)) {
+        state.SkipWithError("the stress stage could not be filled");
+        return;
+    }
+    std::vector<double> frames;
+    frames.reserve(static_cast<size_t>(state.max_iterations));
+    for (auto _ : state) {
+        run.KeepFlying();
+        const auto start = std::chrono::steady_clock::now();
+        run.Step();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        state.SetIterationTime(seconds);
+        frames.push_back(seconds * 1e6);
+    }
+    std::sort(frames.begin(), frames.end());
+    state.counters["p99_us"] = frames[static_cast<size_t>(0.99 * static_cast<double>(frames.size() - 1))];
+    state.counters["max_us"] = frames.back();
+    state.counters["walkers"] = run.Walkers();
+    state.counters["flying"] = run.Flying();
+}
+BENCHMARK(BM_StressStep)
+    ->ArgNames({"lying", "flying", "walkers"})
+    ->Args({1000, 0, 10})
+    ->Args({4000, 0, 10})
+    ->Args({16000, 0, 10})
+    ->Args({1000, 200, 10})
+    ->Args({1000, 800, 10})
+    ->Args({1000, 0, 30})
+    ->Args({1000, 0, 100})
+    ->Args({4000, 200, 30})
+    ->Iterations(600)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
+} // namespace

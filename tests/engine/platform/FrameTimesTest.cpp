@@ -1,0 +1,23 @@
+#include "engine/platform/FrameTimes.h"
+
+#include <gtest/gtest.h>
+
+using Engine::FrameTimes;
+
+TEST(FrameTimes, SummarisesTheRunByNearestRank) {
+    FrameTimes none;
+    EXPECT_EQ(none.Summary()["max"], 0.0);
+    EXPECT_EQ(none.Summary()["p99"], 0.0);
+
+    // 100 frames of 1..100 ms in shuffled order, and one long frame on top.
+    FrameTimes times;
+    for (int i = 0; i < 100; ++i)
+        times.Add(static_cast<double>((i * 37) % 100 + 1));
+    times.Add(500.0);
+    const nlohmann::json s = times.Summary();
+    EXPECT_NEAR(s["mean"].get<double>(), (5050.0 + 500.0) / 101.0, 1e-9);
+    EXPECT_EQ(s["p50"].get<double>(), 51.0);
+    EXPECT_EQ(s["p90"].get<double>(), 91.0);
+    EXPECT_EQ(s["p99"].get<double>(), 100.0);
+    EXPECT_EQ(s["max"].get<double>(), 500.0);
+}
