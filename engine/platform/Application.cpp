@@ -136,7 +136,9 @@ int Application::RunWindowed() {
     }
     GLRenderer renderer;
     const QualityTier tier = m_Options.quality ? *m_Options.quality : GLRenderer::DetectTier();
-    if (!renderer.Initialize(RendererSettings::ForTier(tier))) {
+    RendererSettings rendererSettings = RendererSettings::ForTier(tier);
+    rendererSettings.programCacheFolder = (Paths::PersistentDataPath() / "shaders").string();
+    if (!renderer.Initialize(rendererSettings)) {
         Log::Error("the OpenGL renderer could not start; running headless instead");
         m_Options.headless = true;
         return RunHeadless();
@@ -202,12 +204,19 @@ int Application::RunWindowed() {
         RunFrame(std::min(real, 0.25f));
         if (m_FrameObserver && !m_FrameObserver())
             break;
+        const Uint64 simulated = SDL_GetPerformanceCounter();
         sceneRenderer.BuildFrame(frame, window.DrawableSize());
         renderer.Render(frame, window.DrawableSize());
         overlay.Draw();
         if (!m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames)
             break;
+        const Uint64 drawn = SDL_GetPerformanceCounter();
         window.SwapBuffers();
+        if (m_FirstFrameSeconds >= 0.0) {
+            m_FrameParts[0] += static_cast<double>(simulated - now) / freq;
+            m_FrameParts[1] += static_cast<double>(drawn - simulated) / freq;
+            m_FrameParts[2] += static_cast<double>(SDL_GetPerformanceCounter() - drawn) / freq;
+        }
         int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         if (m_FirstFrameSeconds < 0.0)
@@ -269,6 +278,12 @@ bool Application::WriteReport(const std::string& path) const {
             frames["median_ms"] = at(0.5);
             frames["p95_ms"] = at(0.95);
             frames["max_ms"] = sorted.back() * 1000.0;
+            // Where a frame's work goes, on average: the game's step, handing the frame to GL, and
+            // presenting it (where a software GL finishes drawing).
+            const double n = static_cast<double>(sorted.size());
+            frames["simulate_ms"] = m_FrameParts[0] / n * 1000.0;
+            frames["draw_ms"] = m_FrameParts[1] / n * 1000.0;
+            frames["present_ms"] = m_FrameParts[2] / n * 1000.0;
         }
         report["frame_stats"] = frames;
     }

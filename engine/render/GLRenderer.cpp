@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <epoxy/gl.h>
+#include <filesystem>
+#include <fstream>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -94,6 +97,17 @@ uint64_t HashBytes(uint64_t hash, const void* data, size_t bytes) {
 
 const QualityTier ALL_TIERS[] = {QualityTier::Low, QualityTier::Medium, QualityTier::High};
 
+// A cached program file: this header, then the driver's binary.
+struct ProgramFileHeader {
+    char magic[8];
+    uint64_t key;      // hash of the sources and the driver that built them
+    uint64_t checksum; // hash of the binary
+    uint32_t format;
+    uint32_t length;
+};
+constexpr char PROGRAM_MAGIC[8] = {'B', 'T', 'P', 'R', 'O', 'G', '1', '\0'};
+constexpr uint32_t MAX_PROGRAM_BYTES = 64u << 20;
+
 } // namespace
 
 const std::vector<QualityTier>& QualityTiers() {
@@ -163,9 +177,106 @@ GLRenderer::~GLRenderer() {
     Shutdown();
 }
 
+unsigned GLRenderer::LoadCachedProgram(const std::string& path, uint64_t key) const {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return 0;
+    const auto reject = [&](const char* why) {
+        Log::Warning("GLRenderer: cached program '{}' is unusable ({}); building it from source", path, why);
+        std::filesystem::remove(path, error);
+        return 0u;
+    };
+    std::ifstream in(path, std::ios::binary);
+    ProgramFileHeader header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header)))
+        return reject("too short");
+    if (std::memcmp(header.magic, PROGRAM_MAGIC, sizeof(PROGRAM_MAGIC)) != 0)
+        return reject("not a program file");
+    if (header.key != key)
+        return reject("built from other sources or by another driver");
+    if (header.length == 0 || header.length > MAX_PROGRAM_BYTES)
+        return reject("bad length");
+    std::vector<char> blob(header.length);
+    if (!in.read(blob.data(), static_cast<std::streamsize>(blob.size())) || in.peek() != EOF)
+        return reject("length does not match the file");
+    if (HashBytes(1469598103934665603ull, blob.data(), blob.size()) != header.checksum)
+        return reject("checksum mismatch");
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    std::vector<GLint> known(static_cast<size_t>(std::max(formats, 0)));
+    if (!known.empty())
+        glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, known.data());
+    if (std::find(known.begin(), known.end(), static_cast<GLint>(header.format)) == known.end())
+        return reject("a binary format this driver does not take");
+    GLuint program = glCreateProgram();
+    glProgramBinary(program, header.format, blob.data(), static_cast<GLsizei>(blob.size()));
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    while (glGetError() != GL_NO_ERROR) {
+        ok = GL_FALSE;
+    }
+    if (ok != GL_TRUE) {
+        glDeleteProgram(program);
+        return reject("the driver refused it");
+    }
+    return program;
+}
+
+void GLRenderer::StoreCachedProgram(const std::string& path, uint64_t key, unsigned program) const {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || static_cast<uint32_t>(length) > MAX_PROGRAM_BYTES)
+        return;
+    std::vector<char> blob(static_cast<size_t>(length));
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, &format, blob.data());
+    if (written <= 0)
+        return;
+    blob.resize(static_cast<size_t>(written));
+    ProgramFileHeader header{};
+    std::memcpy(header.magic, PROGRAM_MAGIC, sizeof(PROGRAM_MAGIC));
+    header.key = key;
+    header.checksum = HashBytes(1469598103934665603ull, blob.data(), blob.size());
+    header.format = format;
+    header.length = static_cast<uint32_t>(blob.size());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+        out.write(blob.data(), static_cast<std::streamsize>(blob.size()));
+        if (!out) {
+            Log::Warning("GLRenderer: cannot write the program cache file '{}'", temporary);
+            std::filesystem::remove(temporary, error);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+        Log::Warning("GLRenderer: cannot keep the program cache file '{}': {}", path, error.message());
+}
+
 unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
                                   const std::string& defines) const {
     const std::string header = std::string(m_ES ? Shaders::ES_HEADER : Shaders::DESKTOP_HEADER) + defines;
+    std::string cachePath;
+    uint64_t key = 0;
+    if (m_BinariesOffered && !m_Settings.programCacheFolder.empty()) {
+        const auto text = [](GLenum what) {
+            const auto* s = reinterpret_cast<const char*>(glGetString(what));
+            return std::string(s != nullptr ? s : "");
+        };
+        const std::string identity = text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) +
+                                     "\n" + header + vertexSource + "\n" + fragmentSource;
+        key = HashBytes(1469598103934665603ull, identity.data(), identity.size());
+        cachePath = (std::filesystem::path(m_Settings.programCacheFolder) /
+                     fmt::format("{}-{:016x}.program", name, key))
+                        .string();
+        if (GLuint cached = LoadCachedProgram(cachePath, key); cached != 0)
+            return cached;
+    }
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, vertexSource, name);
     GLuint fs = CompileShader(GL_FRAGMENT_SHADER, header, fragmentSource, name);
     if (vs == 0 || fs == 0) {
@@ -176,6 +287,8 @@ unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, co
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (!cachePath.empty())
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -188,6 +301,8 @@ unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, co
         glDeleteProgram(program);
         return 0;
     }
+    if (!cachePath.empty())
+        StoreCachedProgram(cachePath, key, program);
     return program;
 }
 
@@ -304,6 +419,10 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
                    m_ES ? "OpenGL ES" : "OpenGL", version / 10, version % 10);
         return false;
     }
+    GLint binaryFormats = 0;
+    if (m_ES || version >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+    m_BinariesOffered = binaryFormats > 0;
     const bool meshOk = BuildMeshProgram();
     m_ShadowProgram = BuildProgram("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT);
     m_BackgroundProgram =

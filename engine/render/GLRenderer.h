@@ -40,6 +40,9 @@ struct RendererSettings {
     // mesh; 0 keeps every mesh at full detail.
     float detailPixels = 0.0f;
     bool effects = true; // sheen and rim light on lit meshes
+    // Where built shader programs are kept between runs, when the driver can hand them out; empty
+    // builds every program from source.
+    std::string programCacheFolder;
 
     static RendererSettings ForTier(QualityTier tier);
 };
@@ -120,6 +123,10 @@ private:
     // the version header; 0 on failure.
     unsigned BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
                           const std::string& defines = {}) const;
+    // A program from the cache folder for this exact source and driver; 0 when there is none or
+    // it is unusable (logged and removed).
+    unsigned LoadCachedProgram(const std::string& path, uint64_t key) const;
+    void StoreCachedProgram(const std::string& path, uint64_t key, unsigned program) const;
     // The lit mesh program for the current tier; false when it does not build.
     bool BuildMeshProgram();
     bool CreateShadowMap();
@@ -146,6 +153,7 @@ private:
 
     bool m_Ready = false;
     bool m_ES = false;
+    bool m_BinariesOffered = false; // the driver can hand out and take back program binaries
     RendererSettings m_Settings;
     RenderStats m_Stats;
 

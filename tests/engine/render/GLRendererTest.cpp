@@ -9,8 +9,11 @@
 #include "engine/render/TextLayout.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Engine;
 
@@ -547,6 +550,83 @@ TEST_F(GLRendererTest, LowerTiersDrawFarDetailWithPlainerMeshes) {
             EXPECT_GT(s_Renderer->MsaaSamples(), 0);
     }
     ASSERT_TRUE(s_Renderer->SetTier(QualityTier::High));
+}
+
+// Built programs are kept in a folder and taken back on the next start; a cache file that is
+// cut short, overwritten or from another build is logged, ignored and replaced, never trusted.
+TEST_F(GLRendererTest, ProgramCacheIsReusedAndABrokenCacheFileIsIgnored) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("blocktown-program-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    RendererSettings settings = RendererSettings::ForTier(QualityTier::Low);
+    settings.programCacheFolder = folder.string();
+    const auto files = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto drawsABox = [&](GLRenderer& renderer) {
+        RenderFrame frame;
+        MeshInstance box;
+        box.mesh = MeshKind::RoundedCube;
+        box.model = Trs({0, 6, -7}, {1, 1, 1});
+        box.color = RED;
+        frame.meshes.push_back(box);
+        renderer.Render(frame, m_Size);
+        Image image;
+        return renderer.ReadPixels(image) && Around(image, Viewport() * 0.5f).r > 0.6f;
+    };
+    {
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.Initialize(settings));
+        EXPECT_TRUE(drawsABox(renderer));
+    }
+    const std::vector<std::filesystem::path> cached = files();
+    if (cached.empty())
+        GTEST_SKIP() << "this driver offers no program binaries";
+    const auto size = [](const std::filesystem::path& p) { return std::filesystem::file_size(p); };
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& file : cached)
+        sizes.push_back(size(file));
+    {
+        GLRenderer renderer; // from the cache
+        ASSERT_TRUE(renderer.Initialize(settings));
+        EXPECT_TRUE(drawsABox(renderer));
+        EXPECT_EQ(files(), cached);
+    }
+    // Every way a file can go bad, one per cached program.
+    const std::vector<std::function<void(const std::filesystem::path&)>> breakers = {
+        [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 10); },
+        [](const std::filesystem::path& p) {
+            std::filesystem::resize_file(p, std::filesystem::file_size(p) - 7);
+        },
+        [](const std::filesystem::path& p) {
+            std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(40);
+            f.write("garbage!garbage!", 16);
+        },
+        [](const std::filesystem::path& p) { std::ofstream(p, std::ios::trunc) << "not a program at all"; },
+        [](const std::filesystem::path& p) {
+            std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(8); // the key: as if built from other sources
+            f.write("\xff\xff\xff\xff", 4);
+        },
+    };
+    for (size_t i = 0; i < cached.size(); ++i)
+        breakers[i % breakers.size()](cached[i]);
+    {
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.Initialize(settings));
+        EXPECT_TRUE(drawsABox(renderer));
+    }
+    // Each broken file was replaced by a good one.
+    EXPECT_EQ(files(), cached);
+    for (size_t i = 0; i < cached.size(); ++i)
+        EXPECT_EQ(size(cached[i]), sizes[i]) << cached[i];
+    std::filesystem::remove_all(folder);
 }
 
 // The same shaders must build as GLSL ES 3.00 for a phone or browser port.
