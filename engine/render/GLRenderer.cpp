@@ -705,12 +705,44 @@ void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.Pixels());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipmaps(image.Pixels(), image.Width(), image.Height());
         SetTextureParameters(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
         page.version = atlas->PageVersion(i);
         page.width = image.Width();
         page.height = image.Height();
     }
+}
+
+// The smaller levels of the bound texture, each the 2x2 average of the one above (the pages are
+// premultiplied, so a plain average is right). Made here rather than by glGenerateMipmap, which a
+// software GL runs as a slow first-use blit.
+void GLRenderer::UploadMipmaps(const uint8_t* pixels, int width, int height) {
+    const uint8_t* source = pixels;
+    int level = 0;
+    while (width > 1 || height > 1) {
+        const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+        std::vector<uint8_t>& out = m_MipScratch[(level + 1) % 2];
+        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(y * 2, height - 1), y1 = std::min(y * 2 + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(x * 2, width - 1), x1 = std::min(x * 2 + 1, width - 1);
+                const uint8_t* a = source + (static_cast<size_t>(y0) * width + x0) * 4;
+                const uint8_t* b = source + (static_cast<size_t>(y0) * width + x1) * 4;
+                const uint8_t* c = source + (static_cast<size_t>(y1) * width + x0) * 4;
+                const uint8_t* d = source + (static_cast<size_t>(y1) * width + x1) * 4;
+                uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+                for (int k = 0; k < 4; ++k)
+                    o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        ++level;
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        source = out.data();
+        width = w;
+        height = h;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
 unsigned GLRenderer::SpritePageTexture(int page) const {

@@ -140,6 +140,7 @@ private:
     bool CreateTargets(Vector2Int size);
     void DestroyTargets();
     void SyncSprites(const SpriteAtlas* atlas);
+    void UploadMipmaps(const uint8_t* pixels, int width, int height);
     unsigned GlyphTexture(const GlyphAtlas& atlas);
     unsigned SpritePageTexture(int page) const;
     void DrawMeshes(const InstanceBatcher& batcher, unsigned buffer, bool shadowPass, bool transparent);
@@ -204,6 +205,7 @@ private:
 
     uint32_t m_SpriteSerial = 0;
     std::vector<CachedTexture> m_SpritePages;
+    std::vector<uint8_t> m_MipScratch[2];
     std::unordered_map<uint32_t, CachedTexture> m_GlyphTextures;
     bool m_WarnedDropped = false;
     bool m_WarnedGlyphs = false;
