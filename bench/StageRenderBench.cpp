@@ -21,6 +21,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteAtlas.h"
@@ -247,6 +248,22 @@ bool UseTier(benchmark::State& state, GLContext& gl) {
     return gl.renderer.SetTier(tier);
 }
 
+// Triangles of every mesh in the frame at full detail, seen or not (what a peer engine is given).
+double SceneTriangles(const RenderFrame& frame) {
+    static const std::vector<double> perKind = [] {
+        std::vector<double> counts;
+        for (const MeshData& mesh : {MeshData::Cube(), MeshData::RoundedCube(), MeshData::Plane(),
+                                     MeshData::Quad(), MeshData::Sphere(), MeshData::Cylinder()})
+            counts.push_back(static_cast<double>(mesh.TriangleCount()));
+        return counts;
+    }();
+    double total = 0;
+    for (const MeshInstance& m : frame.meshes)
+        if (static_cast<size_t>(m.mesh) < perKind.size())
+            total += perKind[static_cast<size_t>(m.mesh)];
+    return total;
+}
+
 void Report(benchmark::State& state, const StageRun& run, GLContext& gl, FrameCosts costs) {
     const double frames = static_cast<double>(state.iterations());
     costs.triangles = run.Triangles();
@@ -258,6 +275,7 @@ void Report(benchmark::State& state, const StageRun& run, GLContext& gl, FrameCo
     state.counters["meshes"] = static_cast<double>(run.Frame().meshes.size());
     state.counters["draws"] = stats.drawCalls;
     state.counters["triangles"] = costs.triangles / frames;
+    state.counters["scene_triangles"] = SceneTriangles(run.Frame());
     state.counters["culled"] = stats.culled;
     state.counters["shadow_redraws"] = static_cast<double>(costs.shadowRedraws) / frames;
     state.counters["ui_quads"] = stats.overlayQuads;

@@ -23,6 +23,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 namespace Engine {
 namespace {
@@ -260,6 +263,11 @@ bool Application::WriteReport(const std::string& path) const {
         // Windowed runs: how long the first frame took to appear and what the frames after it cost.
         nlohmann::json frames;
         frames["first_frame_ms"] = m_FirstFrameSeconds * 1000.0;
+#ifdef __linux__
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) == 0)
+            frames["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+#endif
         if (m_Renderer != nullptr)
             frames["quality"] = QualityTierName(m_Renderer->Tier());
         if (!m_FrameWork.empty()) {

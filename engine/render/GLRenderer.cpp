@@ -341,28 +341,33 @@ bool GLRenderer::BuildMeshProgram() {
     return true;
 }
 
-// The sun's depth map, compared in hardware for filtered shadow lookups.
+// The sun's depth maps (every caster, and the casters that stand still), compared in hardware for
+// filtered shadow lookups.
 bool GLRenderer::CreateShadowMap() {
     DestroyShadowMap();
     const int size = std::clamp(m_Settings.shadowMapSize, 256, 8192);
     m_Settings.shadowMapSize = size;
-    glGenTextures(1, &m_ShadowTexture);
-    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    SetTextureParameters(GL_LINEAR, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &m_ShadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    for (auto [texture, framebuffer] : {std::pair{&m_ShadowTexture, &m_ShadowFramebuffer},
+                                        std::pair{&m_StillTexture, &m_StillFramebuffer}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        SetTextureParameters(GL_LINEAR, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_ShadowValid = false;
+    m_ShadowValid = m_StillValid = false;
     if (!complete) {
         Log::Error("GLRenderer: the {0}x{0} shadow map framebuffer is incomplete", size);
         DestroyShadowMap();
@@ -371,12 +376,34 @@ bool GLRenderer::CreateShadowMap() {
 }
 
 void GLRenderer::DestroyShadowMap() {
-    if (m_ShadowTexture != 0)
-        glDeleteTextures(1, &m_ShadowTexture);
-    if (m_ShadowFramebuffer != 0)
-        glDeleteFramebuffers(1, &m_ShadowFramebuffer);
-    m_ShadowTexture = m_ShadowFramebuffer = 0;
-    m_ShadowValid = false;
+    for (unsigned* texture : {&m_ShadowTexture, &m_StillTexture})
+        if (*texture != 0)
+            glDeleteTextures(1, texture);
+    for (unsigned* framebuffer : {&m_ShadowFramebuffer, &m_StillFramebuffer})
+        if (*framebuffer != 0)
+            glDeleteFramebuffers(1, framebuffer);
+    m_ShadowTexture = m_ShadowFramebuffer = m_StillTexture = m_StillFramebuffer = 0;
+    m_ShadowValid = m_StillValid = false;
+}
+
+void GLRenderer::DrawShadowCasters(unsigned framebuffer, const InstanceBatcher& batcher, unsigned buffer,
+                                   size_t& capacity, const Matrix4& lightViewProjection, bool clear) {
+    const std::vector<InstanceData>& casters = batcher.Instances();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    Stream(GL_ARRAY_BUFFER, capacity, casters.data(), casters.size() * sizeof(InstanceData));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, m_Settings.shadowMapSize, m_Settings.shadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    if (clear)
+        glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(m_ShadowProgram);
+    glUniformMatrix4fv(m_ShadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    DrawMeshes(batcher, buffer, true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    m_Stats.shadowCasters += static_cast<int>(casters.size());
 }
 
 QualityTier GLRenderer::DetectTier() {
@@ -452,6 +479,7 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
 
     glGenBuffers(1, &m_InstanceBuffer);
     glGenBuffers(1, &m_ShadowInstanceBuffer);
+    glGenBuffers(1, &m_StillInstanceBuffer);
     const MeshData builtIn[] = {MeshData::Cube(), MeshData::RoundedCube(), MeshData::Plane(),
                                 MeshData::Quad(), MeshData::Sphere(),      MeshData::Cylinder()};
     for (const MeshData& mesh : builtIn)
@@ -571,14 +599,17 @@ void GLRenderer::Shutdown() {
         if (program != 0)
             glDeleteProgram(program);
     m_MeshProgram = m_ShadowProgram = m_BackgroundProgram = m_OverlayProgram = m_ParticleProgram = 0;
-    const GLuint buffers[] = {m_InstanceBuffer,  m_ShadowInstanceBuffer, m_OverlayBuffer,
-                              m_QuadIndexBuffer, m_CornerBuffer,         m_ParticleBuffer};
+    const GLuint buffers[] = {m_InstanceBuffer, m_ShadowInstanceBuffer, m_StillInstanceBuffer,
+                              m_OverlayBuffer,  m_QuadIndexBuffer,      m_CornerBuffer,
+                              m_ParticleBuffer};
     for (GLuint buffer : buffers)
         if (buffer != 0)
             glDeleteBuffers(1, &buffer);
-    m_InstanceBuffer = m_ShadowInstanceBuffer = m_OverlayBuffer = m_QuadIndexBuffer = m_CornerBuffer =
-        m_ParticleBuffer = 0;
-    m_InstanceCapacity = m_ShadowInstanceCapacity = m_OverlayCapacity = m_ParticleCapacity = 0;
+    m_InstanceBuffer = m_ShadowInstanceBuffer = m_StillInstanceBuffer = m_OverlayBuffer = m_QuadIndexBuffer =
+        m_CornerBuffer = m_ParticleBuffer = 0;
+    m_InstanceCapacity = m_ShadowInstanceCapacity = m_StillInstanceCapacity = m_OverlayCapacity =
+        m_ParticleCapacity = 0;
+    m_Tracks.clear();
     m_QuadIndexCapacity = 0;
     const GLuint arrays[] = {m_OverlayVao, m_ParticleVao, m_EmptyVao};
     for (GLuint vao : arrays)
@@ -978,6 +1009,8 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
     const bool shadowsWanted = frame.environment.shadows.enabled && frame.environment.shadows.strength > 0.0f;
     m_Seen.clear();
     m_Casters.clear();
+    m_StillCasters.clear();
+    ++m_FrameNumber;
     m_SeenOrder.clear();
     m_Dropped = 0;
     for (const MeshInstance& m : frame.meshes) {
@@ -993,8 +1026,23 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
                                        glm::dot(Vector3(m.model[2]), Vector3(m.model[2]))});
         const float radius = mesh.radius * std::sqrt(scale2);
         if (m.castShadows && shadowsWanted && SphereInside(light, centre, radius)) {
-            m_Casters.push_back(m);
-            MeshInstance& caster = m_Casters.back();
+            // A caster counts as standing still once it has kept its place for half a second.
+            bool still = false;
+            if (m.id != 0) {
+                uint64_t placement = HashBytes(1469598103934665603ull, &m.model[0][0], sizeof(Matrix4));
+                placement = HashBytes(placement, &m.mesh, sizeof(m.mesh));
+                CasterTrack& track = m_Tracks[m.id];
+                if (track.placement == placement && track.lastFrame + 1 == m_FrameNumber)
+                    ++track.stillFrames;
+                else
+                    track.stillFrames = 0;
+                track.placement = placement;
+                track.lastFrame = m_FrameNumber;
+                still = track.stillFrames >= 30;
+            }
+            std::vector<MeshInstance>& list = still ? m_StillCasters : m_Casters;
+            list.push_back(m);
+            MeshInstance& caster = list.back();
             caster.material = MeshMaterial::Lit; // one batch per mesh
             caster.castShadows = false;
             if (detailPixels > 0.0f && mesh.plainer >= 0)
@@ -1030,6 +1078,11 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
     const int allMeshes = meshCount + static_cast<int>(m_PlainMeshes.size());
     m_Batcher.Build(m_SeenSorted, allMeshes);
     m_ShadowBatcher.Build(m_Casters, allMeshes);
+    m_StillBatcher.Build(m_StillCasters, allMeshes);
+    // Forget casters gone for a while.
+    if (m_FrameNumber % 600 == 0)
+        std::erase_if(m_Tracks,
+                      [&](const auto& entry) { return entry.second.lastFrame + 600 < m_FrameNumber; });
 }
 
 void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
@@ -1067,37 +1120,52 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glFrontFace(GL_CW); // meshes wind so, seen from outside through a left-handed camera
     glDepthFunc(GL_LEQUAL);
 
-    const bool shadows = env.shadows.enabled && env.shadows.strength > 0.0f && !m_Casters.empty();
+    const bool shadows =
+        env.shadows.enabled && env.shadows.strength > 0.0f && !(m_Casters.empty() && m_StillCasters.empty());
+    unsigned shadowMap = m_ShadowTexture;
     if (shadows) {
-        // The town stands still between presentations: while the casters and the sun's view are
-        // as they were, last frame's map still holds.
-        uint64_t hash = HashBytes(1469598103934665603ull, &lightViewProjection[0][0], sizeof(Matrix4));
-        const std::vector<InstanceData>& casters = m_ShadowBatcher.Instances();
-        for (const InstanceBatch& batch : m_ShadowBatcher.Batches()) {
-            hash = HashBytes(hash, &batch.mesh, sizeof(batch.mesh));
-            hash = HashBytes(hash, &batch.count, sizeof(batch.count));
-        }
-        for (const InstanceData& caster : casters)
-            hash = HashBytes(hash, caster.model, sizeof(caster.model));
-        if (!m_ShadowValid || hash != m_ShadowHash) {
-            glBindBuffer(GL_ARRAY_BUFFER, m_ShadowInstanceBuffer);
-            Stream(GL_ARRAY_BUFFER, m_ShadowInstanceCapacity, casters.data(),
-                   casters.size() * sizeof(InstanceData));
-            glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
-            glViewport(0, 0, m_Settings.shadowMapSize, m_Settings.shadowMapSize);
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(2.0f, 4.0f);
-            glUseProgram(m_ShadowProgram);
-            glUniformMatrix4fv(m_ShadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-            DrawMeshes(m_ShadowBatcher, m_ShadowInstanceBuffer, true, false);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            m_ShadowHash = hash;
-            m_ShadowValid = true;
+        // The town stands still between presentations: the casters that keep their place are
+        // drawn into their own map only when one of them or the sun's view changes; the moving
+        // ones are drawn each frame over a copy of it.
+        const auto hashOf = [](uint64_t hash, const InstanceBatcher& batcher) {
+            for (const InstanceBatch& batch : batcher.Batches()) {
+                hash = HashBytes(hash, &batch.mesh, sizeof(batch.mesh));
+                hash = HashBytes(hash, &batch.count, sizeof(batch.count));
+            }
+            for (const InstanceData& caster : batcher.Instances())
+                hash = HashBytes(hash, caster.model, sizeof(caster.model));
+            return hash;
+        };
+        const uint64_t view = HashBytes(1469598103934665603ull, &lightViewProjection[0][0], sizeof(Matrix4));
+        const bool anyStill = !m_StillCasters.empty();
+        const uint64_t still = anyStill ? hashOf(view, m_StillBatcher) : view;
+        if (anyStill && (!m_StillValid || still != m_StillHash)) {
+            DrawShadowCasters(m_StillFramebuffer, m_StillBatcher, m_StillInstanceBuffer,
+                              m_StillInstanceCapacity, lightViewProjection, true);
+            m_StillHash = still;
+            m_StillValid = true;
+            m_ShadowValid = false;
+            m_Stats.stillShadowMapRedrawn = true;
             m_Stats.shadowMapRedrawn = true;
-            m_Stats.shadowCasters = static_cast<int>(casters.size());
+        }
+        if (anyStill && m_Casters.empty()) {
+            shadowMap = m_StillTexture;
+        } else {
+            const uint64_t all = hashOf(still + (anyStill ? 1 : 0), m_ShadowBatcher);
+            if (!m_ShadowValid || all != m_ShadowHash) {
+                if (anyStill) {
+                    // The moving casters go over a copy of the still ones.
+                    const int n = m_Settings.shadowMapSize;
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_StillFramebuffer);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ShadowFramebuffer);
+                    glBlitFramebuffer(0, 0, n, n, 0, 0, n, n, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                }
+                DrawShadowCasters(m_ShadowFramebuffer, m_ShadowBatcher, m_ShadowInstanceBuffer,
+                                  m_ShadowInstanceCapacity, lightViewProjection, !anyStill);
+                m_ShadowHash = all;
+                m_ShadowValid = true;
+                m_Stats.shadowMapRedrawn = true;
+            }
         }
     }
 
@@ -1112,7 +1180,7 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glEnable(GL_DEPTH_TEST);
     glUseProgram(m_MeshProgram);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
     SetMeshUniforms(frame, viewProjection, lightViewProjection, texelWorld * 1.5f, shadows);
     DrawMeshes(m_Batcher, m_InstanceBuffer, false, false);
     glEnable(GL_BLEND);

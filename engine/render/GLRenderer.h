@@ -53,6 +53,7 @@ struct RenderStats {
     int shadowCasters = 0; // drawn into the shadow map, when it was redrawn
     int culled = 0;        // instances outside the view
     bool shadowMapRedrawn = false;
+    bool stillShadowMapRedrawn = false; // the map of casters that stand still
     int triangles = 0;
     int overlayQuads = 0;
     int particles = 0;
@@ -130,6 +131,9 @@ private:
     // The lit mesh program for the current tier; false when it does not build.
     bool BuildMeshProgram();
     bool CreateShadowMap();
+    // Draws the batcher's casters into `framebuffer`, cleared first or drawn over what it holds.
+    void DrawShadowCasters(unsigned framebuffer, const InstanceBatcher& batcher, unsigned buffer,
+                           size_t& capacity, const Matrix4& lightViewProjection, bool clear);
     void DestroyShadowMap();
     GpuMesh UploadMesh(const MeshData& data) const;
     const GpuMesh& MeshAt(int index) const;
@@ -168,14 +172,27 @@ private:
     std::vector<GpuMesh> m_PlainMeshes; // stand-ins, drawn as mesh index m_Meshes.size() + i
     unsigned m_InstanceBuffer = 0, m_ShadowInstanceBuffer = 0;
     size_t m_InstanceCapacity = 0, m_ShadowInstanceCapacity = 0;
-    std::vector<MeshInstance> m_Seen, m_Casters;
+    std::vector<MeshInstance> m_Seen, m_Casters, m_StillCasters;
+    // Each known caster's last placement and for how many frames it has kept it.
+    struct CasterTrack {
+        uint64_t placement = 0;
+        uint32_t stillFrames = 0;
+        uint32_t lastFrame = 0;
+    };
+    std::unordered_map<uint32_t, CasterTrack> m_Tracks;
+    uint32_t m_FrameNumber = 0;
     std::vector<std::pair<float, uint32_t>> m_SeenOrder;
     std::vector<MeshInstance> m_SeenSorted;
     InstanceBatcher m_Batcher, m_ShadowBatcher;
     int m_Dropped = 0;
-    // The shadow map is kept while the casters and the sun's view stay as they were.
-    uint64_t m_ShadowHash = 0;
-    bool m_ShadowValid = false;
+    // The shadow map is kept while the casters and the sun's view stay as they were; casters that
+    // stand still are drawn into a map of their own, copied under the moving ones.
+    uint64_t m_ShadowHash = 0, m_StillHash = 0;
+    bool m_ShadowValid = false, m_StillValid = false;
+    unsigned m_StillFramebuffer = 0, m_StillTexture = 0;
+    unsigned m_StillInstanceBuffer = 0;
+    size_t m_StillInstanceCapacity = 0;
+    InstanceBatcher m_StillBatcher;
 
     unsigned m_OverlayVao = 0, m_OverlayBuffer = 0, m_QuadIndexBuffer = 0;
     size_t m_OverlayCapacity = 0;

@@ -32,6 +32,9 @@ struct MeshInstance {
     MeshKind mesh = MeshKind::Cube;
     MeshMaterial material = MeshMaterial::Lit;
     bool castShadows = true;
+    // The same for one drawn object from frame to frame (0: not known). Casters that keep their
+    // place are drawn once into a shadow map kept for them; only moving ones are drawn each frame.
+    uint32_t id = 0;
 };
 
 struct RenderLight {

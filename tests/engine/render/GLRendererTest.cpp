@@ -517,6 +517,46 @@ TEST_F(GLRendererTest, CullsUnseenMeshesKeepsTheirShadowsAndRedrawsTheShadowMapO
     EXPECT_GT(ratio(moved), 0.95f);
 }
 
+// Casters known from frame to frame that keep their place go into a map of their own, drawn once;
+// a moving caster is drawn alone over a copy of it, and the shadows are the same as drawing all.
+TEST_F(GLRendererTest, StillCastersAreDrawnOnceAndMovingOnesOverThem) {
+    RenderFrame frame = Scene();
+    frame.particles.clear();
+    frame.worldSprites.clear();
+    RenderFrame unknown = frame; // no ids: every caster drawn every time
+    for (size_t i = 0; i < frame.meshes.size(); ++i)
+        frame.meshes[i].id = static_cast<uint32_t>(i + 1);
+    const int casters = static_cast<int>(frame.meshes.size()) - 1; // all but the ground
+    const Vector3 shaded = frame.camera.WorldToScreen(IN_COLUMN_SHADOW, Viewport());
+    const Vector3 open = frame.camera.WorldToScreen(OPEN_GROUND, Viewport());
+    const auto luma = [&](const Image& image, const Vector3& at) {
+        return Around(image, {at.x, at.y}).Luma();
+    };
+
+    for (int i = 0; i < 31; ++i)
+        Draw(frame);
+    EXPECT_EQ(s_Renderer->Stats().shadowCasters, casters); // all standing still now, drawn once
+    EXPECT_TRUE(s_Renderer->Stats().stillShadowMapRedrawn);
+    Draw(frame);
+    EXPECT_FALSE(s_Renderer->Stats().shadowMapRedrawn);
+
+    // The red box starts to move: the still map is redrawn once without it; from then on only the
+    // box is drawn, over that map.
+    frame.meshes[1].model = Trs(RED_BOX + Vector3(0.0f, 0.0f, -0.15f), {1, 1, 1});
+    Draw(frame);
+    EXPECT_TRUE(s_Renderer->Stats().stillShadowMapRedrawn);
+    frame.meshes[1].model = Trs(RED_BOX + Vector3(0.0f, 0.0f, -0.3f), {1, 1, 1});
+    Image moving = Draw(frame);
+    EXPECT_TRUE(s_Renderer->Stats().shadowMapRedrawn);
+    EXPECT_FALSE(s_Renderer->Stats().stillShadowMapRedrawn);
+    EXPECT_EQ(s_Renderer->Stats().shadowCasters, 1);
+    unknown.meshes[1].model = frame.meshes[1].model;
+    Image everything = Draw(unknown);
+    EXPECT_NEAR(luma(moving, shaded), luma(everything, shaded), 0.01f);
+    EXPECT_NEAR(luma(moving, open), luma(everything, open), 0.01f);
+    EXPECT_LT(luma(moving, shaded), luma(moving, open) * 0.85f);
+}
+
 // The lower tiers draw far rounded boxes plainly and keep near ones round; `high` keeps all.
 TEST_F(GLRendererTest, LowerTiersDrawFarDetailWithPlainerMeshes) {
     RenderFrame frame;
