@@ -1174,8 +1174,6 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glDepthMask(GL_TRUE);
     glClearColor(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    DrawBackground(env);
 
     glEnable(GL_DEPTH_TEST);
     glUseProgram(m_MeshProgram);
@@ -1183,6 +1181,11 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glBindTexture(GL_TEXTURE_2D, shadowMap);
     SetMeshUniforms(frame, viewProjection, lightViewProjection, texelWorld * 1.5f, shadows);
     DrawMeshes(m_Batcher, m_InstanceBuffer, false, false);
+    // The sky lies at the far plane, drawn after the opaque meshes so only the pixels they leave
+    // open are shaded (in a town view, none).
+    glDepthMask(GL_FALSE);
+    DrawBackground(env);
+    glUseProgram(m_MeshProgram);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);
