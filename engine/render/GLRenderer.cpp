@@ -1044,7 +1044,6 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
             list.push_back(m);
             MeshInstance& caster = list.back();
             caster.material = MeshMaterial::Lit; // one batch per mesh
-            caster.castShadows = false;
             if (detailPixels > 0.0f && mesh.plainer >= 0)
                 caster.mesh = static_cast<MeshKind>(meshCount + mesh.plainer);
         }
@@ -1056,7 +1055,6 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
                                  static_cast<uint32_t>(m_Seen.size()));
         m_Seen.push_back(m);
         MeshInstance& seen = m_Seen.back();
-        seen.castShadows = false;
         if (detailPixels > 0.0f && mesh.plainer >= 0) {
             // The smallest scale shows the detail smallest; how wide it is on screen decides.
             const float smallest = std::sqrt(std::min({glm::dot(Vector3(m.model[0]), Vector3(m.model[0])),

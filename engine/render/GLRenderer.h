@@ -50,7 +50,7 @@ struct RendererSettings {
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
-    int shadowCasters = 0; // drawn into the shadow map, when it was redrawn
+    int shadowCasters = 0; // drawn into a shadow map this frame (0 when the kept maps served)
     int culled = 0;        // instances outside the view
     bool shadowMapRedrawn = false;
     bool stillShadowMapRedrawn = false; // the map of casters that stand still
