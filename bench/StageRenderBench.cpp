@@ -2,7 +2,8 @@
 // drawn, and waited for on the GPU. The shipped town is booted as the program boots it (boot
 // scene skipped, start-up managers, save file in a temporary folder); the stress stage is that
 // town with 4000 blocks lying, 200 in flight and 30 walkers. The simulation steps between timed
-// frames, outside the timing. Needs a display (xvfb-run -a -s "-screen 0 1280x1400x24"); without
+// frames, outside the timing. Each case runs at every quality tier (tier:0 low, 1 medium, 2 high).
+// Needs a display (xvfb-run -a -s "-screen 0 1280x1400x24"); without
 // one the cases report an error.
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Apps/GameWiring.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/Window.h"
 #include "engine/render/Font.h"
 #include "engine/render/GLRenderer.h"
+#include "engine/render/MeshData.h"
 #include "engine/render/RenderFrame.h"
 #include "engine/render/SceneRenderer.h"
 #include "engine/render/SpriteAtlas.h"
@@ -133,11 +135,15 @@ public:
         m_GL.window.SwapBuffers();
         m_GL.renderer.Finish();
         const auto drawn = Clock::now();
+        m_Triangles += m_GL.renderer.Stats().triangles;
+        m_ShadowRedraws += m_GL.renderer.Stats().shadowMapRedrawn ? 1 : 0;
         buildSeconds += std::chrono::duration<double>(built - start).count();
         renderSeconds += std::chrono::duration<double>(drawn - built).count();
         allocations += counter.Count();
     }
     const RenderFrame& Frame() const { return m_Frame; }
+    double Triangles() const { return m_Triangles; }
+    int ShadowRedraws() const { return m_ShadowRedraws; }
 
 private:
     GLContext& m_GL;
@@ -145,6 +151,8 @@ private:
     std::unique_ptr<Application> m_App;
     Vector2Int m_Size{0, 0};
     RenderFrame m_Frame;
+    double m_Triangles = 0;
+    int m_ShadowRedraws = 0;
 };
 
 // Component fields as a scene document gives them.
@@ -228,17 +236,47 @@ struct FrameCosts {
     double build = 0;
     double render = 0;
     std::size_t allocations = 0;
+    int shadowRedraws = 0;
+    double triangles = 0;
 };
 
-void Report(benchmark::State& state, const StageRun& run, GLContext& gl, const FrameCosts& costs) {
+// The case's quality tier (its argument), set on the shared renderer.
+bool UseTier(benchmark::State& state, GLContext& gl) {
+    const auto tier = static_cast<QualityTier>(state.range(0));
+    state.SetLabel(QualityTierName(tier));
+    return gl.renderer.SetTier(tier);
+}
+
+// Triangles of every mesh in the frame at full detail, seen or not (what a peer engine is given).
+double SceneTriangles(const RenderFrame& frame) {
+    static const std::vector<double> perKind = [] {
+        std::vector<double> counts;
+        for (const MeshData& mesh : {MeshData::Cube(), MeshData::RoundedCube(), MeshData::Plane(),
+                                     MeshData::Quad(), MeshData::Sphere(), MeshData::Cylinder()})
+            counts.push_back(static_cast<double>(mesh.TriangleCount()));
+        return counts;
+    }();
+    double total = 0;
+    for (const MeshInstance& m : frame.meshes)
+        if (static_cast<size_t>(m.mesh) < perKind.size())
+            total += perKind[static_cast<size_t>(m.mesh)];
+    return total;
+}
+
+void Report(benchmark::State& state, const StageRun& run, GLContext& gl, FrameCosts costs) {
     const double frames = static_cast<double>(state.iterations());
+    costs.triangles = run.Triangles();
+    costs.shadowRedraws = run.ShadowRedraws();
     const RenderStats& stats = gl.renderer.Stats();
     state.counters["build_ms"] = costs.build * 1000.0 / frames;
     state.counters["render_ms"] = costs.render * 1000.0 / frames;
     state.counters["allocs_per_frame"] = static_cast<double>(costs.allocations) / frames;
     state.counters["meshes"] = static_cast<double>(run.Frame().meshes.size());
     state.counters["draws"] = stats.drawCalls;
-    state.counters["triangles"] = stats.triangles;
+    state.counters["triangles"] = costs.triangles / frames;
+    state.counters["scene_triangles"] = SceneTriangles(run.Frame());
+    state.counters["culled"] = stats.culled;
+    state.counters["shadow_redraws"] = static_cast<double>(costs.shadowRedraws) / frames;
     state.counters["ui_quads"] = stats.overlayQuads;
     state.counters["fps"] = benchmark::Counter(frames, benchmark::Counter::kIsRate);
 }
@@ -247,6 +285,10 @@ void BM_DrawShippedStage(benchmark::State& state) {
     GLContext* gl = Context();
     if (gl == nullptr) {
         state.SkipWithError("no OpenGL 3.3 window (run under xvfb-run)");
+        return;
+    }
+    if (!UseTier(state, *gl)) {
+        state.SkipWithError("the quality tier could not be set");
         return;
     }
     StageRun run(*gl);
@@ -263,12 +305,21 @@ void BM_DrawShippedStage(benchmark::State& state) {
     }
     Report(state, run, *gl, costs);
 }
-BENCHMARK(BM_DrawShippedStage)->Iterations(TIMED_FRAMES)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawShippedStage)
+    ->ArgName("tier")
+    ->DenseRange(static_cast<int>(QualityTier::Low), static_cast<int>(QualityTier::High))
+    ->Iterations(TIMED_FRAMES)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 void BM_DrawStressStage(benchmark::State& state) {
     GLContext* gl = Context();
     if (gl == nullptr) {
         state.SkipWithError("no OpenGL 3.3 window (run under xvfb-run)");
+        return;
+    }
+    if (!UseTier(state, *gl)) {
+        state.SkipWithError("the quality tier could not be set");
         return;
     }
     StageRun run(*gl);
@@ -312,6 +363,11 @@ void BM_DrawStressStage(benchmark::State& state) {
     state.counters["walkers"] = walkers;
     state.counters["blocks_flying"] = blocks.Flying();
 }
-BENCHMARK(BM_DrawStressStage)->Iterations(TIMED_FRAMES)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DrawStressStage)
+    ->ArgName("tier")
+    ->DenseRange(static_cast<int>(QualityTier::Low), static_cast<int>(QualityTier::High))
+    ->Iterations(TIMED_FRAMES)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 } // namespace

@@ -24,6 +24,9 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#ifdef __linux__
+#include <sys/resource.h>
+#endif
 
 namespace Engine {
 namespace {
@@ -186,7 +189,9 @@ int Application::RunWindowed() {
     }
     GLRenderer renderer;
     const QualityTier tier = m_Options.quality ? *m_Options.quality : GLRenderer::DetectTier();
-    if (!renderer.Initialize(RendererSettings::ForTier(tier))) {
+    RendererSettings rendererSettings = RendererSettings::ForTier(tier);
+    rendererSettings.programCacheFolder = (Paths::PersistentDataPath() / "shaders").string();
+    if (!renderer.Initialize(rendererSettings)) {
         Log::Error("the OpenGL renderer could not start; running headless instead");
         m_Options.headless = true;
         return RunHeadless();
@@ -256,6 +261,7 @@ int Application::RunWindowed() {
         RunFrame(m_Options.fixedFrames ? 1.0f / 60.0f : std::min(real, 0.25f));
         if (m_FrameObserver && !m_FrameObserver())
             break;
+        const Uint64 simulated = SDL_GetPerformanceCounter();
         sceneRenderer.BuildFrame(frame, window.DrawableSize());
         renderer.Render(frame, window.DrawableSize());
         overlay.Draw();
@@ -263,7 +269,13 @@ int Application::RunWindowed() {
         m_FrameTimes.Add(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq * 1000.0);
         if (!m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames)
             break;
+        const Uint64 drawn = SDL_GetPerformanceCounter();
         window.SwapBuffers();
+        if (m_FirstFrameSeconds >= 0.0) {
+            m_FrameParts[0] += static_cast<double>(simulated - now) / freq;
+            m_FrameParts[1] += static_cast<double>(drawn - simulated) / freq;
+            m_FrameParts[2] += static_cast<double>(SDL_GetPerformanceCounter() - drawn) / freq;
+        }
         int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
         if (m_FirstFrameSeconds < 0.0)
@@ -310,6 +322,11 @@ nlohmann::json Application::BuildReport() const {
         // Windowed runs: how long the first frame took to appear and what the frames after it cost.
         nlohmann::json frames;
         frames["first_frame_ms"] = m_FirstFrameSeconds * 1000.0;
+#ifdef __linux__
+        rusage usage{};
+        if (getrusage(RUSAGE_SELF, &usage) == 0)
+            frames["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+#endif
         if (m_Renderer != nullptr)
             frames["quality"] = QualityTierName(m_Renderer->Tier());
         if (!m_FrameWork.empty()) {
@@ -328,6 +345,12 @@ nlohmann::json Application::BuildReport() const {
             frames["median_ms"] = at(0.5);
             frames["p95_ms"] = at(0.95);
             frames["max_ms"] = sorted.back() * 1000.0;
+            // Where a frame's work goes, on average: the game's step, handing the frame to GL, and
+            // presenting it (where a software GL finishes drawing).
+            const double n = static_cast<double>(sorted.size());
+            frames["simulate_ms"] = m_FrameParts[0] / n * 1000.0;
+            frames["draw_ms"] = m_FrameParts[1] / n * 1000.0;
+            frames["present_ms"] = m_FrameParts[2] / n * 1000.0;
         }
         report["frame_stats"] = frames;
     }

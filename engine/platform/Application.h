@@ -119,6 +119,7 @@ private:
     // work (simulation, drawing, presenting; not the wait for the next frame) took.
     double m_FirstFrameSeconds = -1.0;
     std::vector<float> m_FrameWork;
+    double m_FrameParts[3] = {0.0, 0.0, 0.0}; // seconds: simulate, draw, present
 };
 
 } // namespace Engine

@@ -7,7 +7,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <epoxy/gl.h>
+#include <filesystem>
+#include <fstream>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
@@ -94,6 +97,17 @@ uint64_t HashBytes(uint64_t hash, const void* data, size_t bytes) {
 
 const QualityTier ALL_TIERS[] = {QualityTier::Low, QualityTier::Medium, QualityTier::High};
 
+// A cached program file: this header, then the driver's binary.
+struct ProgramFileHeader {
+    char magic[8];
+    uint64_t key;      // hash of the sources and the driver that built them
+    uint64_t checksum; // hash of the binary
+    uint32_t format;
+    uint32_t length;
+};
+constexpr char PROGRAM_MAGIC[8] = {'B', 'T', 'P', 'R', 'O', 'G', '1', '\0'};
+constexpr uint32_t MAX_PROGRAM_BYTES = 64u << 20;
+
 } // namespace
 
 const std::vector<QualityTier>& QualityTiers() {
@@ -163,9 +177,106 @@ GLRenderer::~GLRenderer() {
     Shutdown();
 }
 
+unsigned GLRenderer::LoadCachedProgram(const std::string& path, uint64_t key) const {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error))
+        return 0;
+    const auto reject = [&](const char* why) {
+        Log::Warning("GLRenderer: cached program '{}' is unusable ({}); building it from source", path, why);
+        std::filesystem::remove(path, error);
+        return 0u;
+    };
+    std::ifstream in(path, std::ios::binary);
+    ProgramFileHeader header{};
+    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header)))
+        return reject("too short");
+    if (std::memcmp(header.magic, PROGRAM_MAGIC, sizeof(PROGRAM_MAGIC)) != 0)
+        return reject("not a program file");
+    if (header.key != key)
+        return reject("built from other sources or by another driver");
+    if (header.length == 0 || header.length > MAX_PROGRAM_BYTES)
+        return reject("bad length");
+    std::vector<char> blob(header.length);
+    if (!in.read(blob.data(), static_cast<std::streamsize>(blob.size())) || in.peek() != EOF)
+        return reject("length does not match the file");
+    if (HashBytes(1469598103934665603ull, blob.data(), blob.size()) != header.checksum)
+        return reject("checksum mismatch");
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
+    std::vector<GLint> known(static_cast<size_t>(std::max(formats, 0)));
+    if (!known.empty())
+        glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, known.data());
+    if (std::find(known.begin(), known.end(), static_cast<GLint>(header.format)) == known.end())
+        return reject("a binary format this driver does not take");
+    GLuint program = glCreateProgram();
+    glProgramBinary(program, header.format, blob.data(), static_cast<GLsizei>(blob.size()));
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    while (glGetError() != GL_NO_ERROR) {
+        ok = GL_FALSE;
+    }
+    if (ok != GL_TRUE) {
+        glDeleteProgram(program);
+        return reject("the driver refused it");
+    }
+    return program;
+}
+
+void GLRenderer::StoreCachedProgram(const std::string& path, uint64_t key, unsigned program) const {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
+    if (length <= 0 || static_cast<uint32_t>(length) > MAX_PROGRAM_BYTES)
+        return;
+    std::vector<char> blob(static_cast<size_t>(length));
+    GLenum format = 0;
+    GLsizei written = 0;
+    glGetProgramBinary(program, length, &written, &format, blob.data());
+    if (written <= 0)
+        return;
+    blob.resize(static_cast<size_t>(written));
+    ProgramFileHeader header{};
+    std::memcpy(header.magic, PROGRAM_MAGIC, sizeof(PROGRAM_MAGIC));
+    header.key = key;
+    header.checksum = HashBytes(1469598103934665603ull, blob.data(), blob.size());
+    header.format = format;
+    header.length = static_cast<uint32_t>(blob.size());
+    std::error_code error;
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
+    const std::string temporary = path + ".tmp";
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(&header), sizeof(header));
+        out.write(blob.data(), static_cast<std::streamsize>(blob.size()));
+        if (!out) {
+            Log::Warning("GLRenderer: cannot write the program cache file '{}'", temporary);
+            std::filesystem::remove(temporary, error);
+            return;
+        }
+    }
+    std::filesystem::rename(temporary, path, error);
+    if (error)
+        Log::Warning("GLRenderer: cannot keep the program cache file '{}': {}", path, error.message());
+}
+
 unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
                                   const std::string& defines) const {
     const std::string header = std::string(m_ES ? Shaders::ES_HEADER : Shaders::DESKTOP_HEADER) + defines;
+    std::string cachePath;
+    uint64_t key = 0;
+    if (m_BinariesOffered && !m_Settings.programCacheFolder.empty()) {
+        const auto text = [](GLenum what) {
+            const auto* s = reinterpret_cast<const char*>(glGetString(what));
+            return std::string(s != nullptr ? s : "");
+        };
+        const std::string identity = text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) +
+                                     "\n" + header + vertexSource + "\n" + fragmentSource;
+        key = HashBytes(1469598103934665603ull, identity.data(), identity.size());
+        cachePath = (std::filesystem::path(m_Settings.programCacheFolder) /
+                     fmt::format("{}-{:016x}.program", name, key))
+                        .string();
+        if (GLuint cached = LoadCachedProgram(cachePath, key); cached != 0)
+            return cached;
+    }
     GLuint vs = CompileShader(GL_VERTEX_SHADER, header, vertexSource, name);
     GLuint fs = CompileShader(GL_FRAGMENT_SHADER, header, fragmentSource, name);
     if (vs == 0 || fs == 0) {
@@ -176,6 +287,8 @@ unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, co
     GLuint program = glCreateProgram();
     glAttachShader(program, vs);
     glAttachShader(program, fs);
+    if (!cachePath.empty())
+        glProgramParameteri(program, GL_PROGRAM_BINARY_RETRIEVABLE_HINT, GL_TRUE);
     glLinkProgram(program);
     glDeleteShader(vs);
     glDeleteShader(fs);
@@ -188,6 +301,8 @@ unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, co
         glDeleteProgram(program);
         return 0;
     }
+    if (!cachePath.empty())
+        StoreCachedProgram(cachePath, key, program);
     return program;
 }
 
@@ -226,28 +341,33 @@ bool GLRenderer::BuildMeshProgram() {
     return true;
 }
 
-// The sun's depth map, compared in hardware for filtered shadow lookups.
+// The sun's depth maps (every caster, and the casters that stand still), compared in hardware for
+// filtered shadow lookups.
 bool GLRenderer::CreateShadowMap() {
     DestroyShadowMap();
     const int size = std::clamp(m_Settings.shadowMapSize, 256, 8192);
     m_Settings.shadowMapSize = size;
-    glGenTextures(1, &m_ShadowTexture);
-    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                 nullptr);
-    SetTextureParameters(GL_LINEAR, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-    glGenFramebuffers(1, &m_ShadowFramebuffer);
-    glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, m_ShadowTexture, 0);
-    const GLenum none = GL_NONE;
-    glDrawBuffers(1, &none);
-    glReadBuffer(GL_NONE);
-    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    bool complete = true;
+    for (auto [texture, framebuffer] : {std::pair{&m_ShadowTexture, &m_ShadowFramebuffer},
+                                        std::pair{&m_StillTexture, &m_StillFramebuffer}}) {
+        glGenTextures(1, texture);
+        glBindTexture(GL_TEXTURE_2D, *texture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        SetTextureParameters(GL_LINEAR, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
+        const GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_ShadowValid = false;
+    m_ShadowValid = m_StillValid = false;
     if (!complete) {
         Log::Error("GLRenderer: the {0}x{0} shadow map framebuffer is incomplete", size);
         DestroyShadowMap();
@@ -256,12 +376,34 @@ bool GLRenderer::CreateShadowMap() {
 }
 
 void GLRenderer::DestroyShadowMap() {
-    if (m_ShadowTexture != 0)
-        glDeleteTextures(1, &m_ShadowTexture);
-    if (m_ShadowFramebuffer != 0)
-        glDeleteFramebuffers(1, &m_ShadowFramebuffer);
-    m_ShadowTexture = m_ShadowFramebuffer = 0;
-    m_ShadowValid = false;
+    for (unsigned* texture : {&m_ShadowTexture, &m_StillTexture})
+        if (*texture != 0)
+            glDeleteTextures(1, texture);
+    for (unsigned* framebuffer : {&m_ShadowFramebuffer, &m_StillFramebuffer})
+        if (*framebuffer != 0)
+            glDeleteFramebuffers(1, framebuffer);
+    m_ShadowTexture = m_ShadowFramebuffer = m_StillTexture = m_StillFramebuffer = 0;
+    m_ShadowValid = m_StillValid = false;
+}
+
+void GLRenderer::DrawShadowCasters(unsigned framebuffer, const InstanceBatcher& batcher, unsigned buffer,
+                                   size_t& capacity, const Matrix4& lightViewProjection, bool clear) {
+    const std::vector<InstanceData>& casters = batcher.Instances();
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    Stream(GL_ARRAY_BUFFER, capacity, casters.data(), casters.size() * sizeof(InstanceData));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glViewport(0, 0, m_Settings.shadowMapSize, m_Settings.shadowMapSize);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    if (clear)
+        glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(2.0f, 4.0f);
+    glUseProgram(m_ShadowProgram);
+    glUniformMatrix4fv(m_ShadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
+    DrawMeshes(batcher, buffer, true, false);
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    m_Stats.shadowCasters += static_cast<int>(casters.size());
 }
 
 QualityTier GLRenderer::DetectTier() {
@@ -304,6 +446,10 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
                    m_ES ? "OpenGL ES" : "OpenGL", version / 10, version % 10);
         return false;
     }
+    GLint binaryFormats = 0;
+    if (m_ES || version >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
+        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
+    m_BinariesOffered = binaryFormats > 0;
     const bool meshOk = BuildMeshProgram();
     m_ShadowProgram = BuildProgram("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT);
     m_BackgroundProgram =
@@ -333,6 +479,7 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
 
     glGenBuffers(1, &m_InstanceBuffer);
     glGenBuffers(1, &m_ShadowInstanceBuffer);
+    glGenBuffers(1, &m_StillInstanceBuffer);
     const MeshData builtIn[] = {MeshData::Cube(), MeshData::RoundedCube(), MeshData::Plane(),
                                 MeshData::Quad(), MeshData::Sphere(),      MeshData::Cylinder()};
     for (const MeshData& mesh : builtIn)
@@ -452,14 +599,17 @@ void GLRenderer::Shutdown() {
         if (program != 0)
             glDeleteProgram(program);
     m_MeshProgram = m_ShadowProgram = m_BackgroundProgram = m_OverlayProgram = m_ParticleProgram = 0;
-    const GLuint buffers[] = {m_InstanceBuffer,  m_ShadowInstanceBuffer, m_OverlayBuffer,
-                              m_QuadIndexBuffer, m_CornerBuffer,         m_ParticleBuffer};
+    const GLuint buffers[] = {m_InstanceBuffer, m_ShadowInstanceBuffer, m_StillInstanceBuffer,
+                              m_OverlayBuffer,  m_QuadIndexBuffer,      m_CornerBuffer,
+                              m_ParticleBuffer};
     for (GLuint buffer : buffers)
         if (buffer != 0)
             glDeleteBuffers(1, &buffer);
-    m_InstanceBuffer = m_ShadowInstanceBuffer = m_OverlayBuffer = m_QuadIndexBuffer = m_CornerBuffer =
-        m_ParticleBuffer = 0;
-    m_InstanceCapacity = m_ShadowInstanceCapacity = m_OverlayCapacity = m_ParticleCapacity = 0;
+    m_InstanceBuffer = m_ShadowInstanceBuffer = m_StillInstanceBuffer = m_OverlayBuffer = m_QuadIndexBuffer =
+        m_CornerBuffer = m_ParticleBuffer = 0;
+    m_InstanceCapacity = m_ShadowInstanceCapacity = m_StillInstanceCapacity = m_OverlayCapacity =
+        m_ParticleCapacity = 0;
+    m_Tracks.clear();
     m_QuadIndexCapacity = 0;
     const GLuint arrays[] = {m_OverlayVao, m_ParticleVao, m_EmptyVao};
     for (GLuint vao : arrays)
@@ -586,12 +736,44 @@ void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      image.Pixels());
-        glGenerateMipmap(GL_TEXTURE_2D);
+        UploadMipmaps(image.Pixels(), image.Width(), image.Height());
         SetTextureParameters(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
         page.version = atlas->PageVersion(i);
         page.width = image.Width();
         page.height = image.Height();
     }
+}
+
+// The smaller levels of the bound texture, each the 2x2 average of the one above (the pages are
+// premultiplied, so a plain average is right). Made here rather than by glGenerateMipmap, which a
+// software GL runs as a slow first-use blit.
+void GLRenderer::UploadMipmaps(const uint8_t* pixels, int width, int height) {
+    const uint8_t* source = pixels;
+    int level = 0;
+    while (width > 1 || height > 1) {
+        const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
+        std::vector<uint8_t>& out = m_MipScratch[(level + 1) % 2];
+        out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+        for (int y = 0; y < h; ++y) {
+            const int y0 = std::min(y * 2, height - 1), y1 = std::min(y * 2 + 1, height - 1);
+            for (int x = 0; x < w; ++x) {
+                const int x0 = std::min(x * 2, width - 1), x1 = std::min(x * 2 + 1, width - 1);
+                const uint8_t* a = source + (static_cast<size_t>(y0) * width + x0) * 4;
+                const uint8_t* b = source + (static_cast<size_t>(y0) * width + x1) * 4;
+                const uint8_t* c = source + (static_cast<size_t>(y1) * width + x0) * 4;
+                const uint8_t* d = source + (static_cast<size_t>(y1) * width + x1) * 4;
+                uint8_t* o = &out[(static_cast<size_t>(y) * w + x) * 4];
+                for (int k = 0; k < 4; ++k)
+                    o[k] = static_cast<uint8_t>((a[k] + b[k] + c[k] + d[k] + 2) / 4);
+            }
+        }
+        ++level;
+        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        source = out.data();
+        width = w;
+        height = h;
+    }
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
 }
 
 unsigned GLRenderer::SpritePageTexture(int page) const {
@@ -827,6 +1009,8 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
     const bool shadowsWanted = frame.environment.shadows.enabled && frame.environment.shadows.strength > 0.0f;
     m_Seen.clear();
     m_Casters.clear();
+    m_StillCasters.clear();
+    ++m_FrameNumber;
     m_SeenOrder.clear();
     m_Dropped = 0;
     for (const MeshInstance& m : frame.meshes) {
@@ -842,10 +1026,24 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
                                        glm::dot(Vector3(m.model[2]), Vector3(m.model[2]))});
         const float radius = mesh.radius * std::sqrt(scale2);
         if (m.castShadows && shadowsWanted && SphereInside(light, centre, radius)) {
-            m_Casters.push_back(m);
-            MeshInstance& caster = m_Casters.back();
+            // A caster counts as standing still once it has kept its place for half a second.
+            bool still = false;
+            if (m.id != 0) {
+                uint64_t placement = HashBytes(1469598103934665603ull, &m.model[0][0], sizeof(Matrix4));
+                placement = HashBytes(placement, &m.mesh, sizeof(m.mesh));
+                CasterTrack& track = m_Tracks[m.id];
+                if (track.placement == placement && track.lastFrame + 1 == m_FrameNumber)
+                    ++track.stillFrames;
+                else
+                    track.stillFrames = 0;
+                track.placement = placement;
+                track.lastFrame = m_FrameNumber;
+                still = track.stillFrames >= 30;
+            }
+            std::vector<MeshInstance>& list = still ? m_StillCasters : m_Casters;
+            list.push_back(m);
+            MeshInstance& caster = list.back();
             caster.material = MeshMaterial::Lit; // one batch per mesh
-            caster.castShadows = false;
             if (detailPixels > 0.0f && mesh.plainer >= 0)
                 caster.mesh = static_cast<MeshKind>(meshCount + mesh.plainer);
         }
@@ -857,7 +1055,6 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
                                  static_cast<uint32_t>(m_Seen.size()));
         m_Seen.push_back(m);
         MeshInstance& seen = m_Seen.back();
-        seen.castShadows = false;
         if (detailPixels > 0.0f && mesh.plainer >= 0) {
             // The smallest scale shows the detail smallest; how wide it is on screen decides.
             const float smallest = std::sqrt(std::min({glm::dot(Vector3(m.model[0]), Vector3(m.model[0])),
@@ -879,6 +1076,11 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
     const int allMeshes = meshCount + static_cast<int>(m_PlainMeshes.size());
     m_Batcher.Build(m_SeenSorted, allMeshes);
     m_ShadowBatcher.Build(m_Casters, allMeshes);
+    m_StillBatcher.Build(m_StillCasters, allMeshes);
+    // Forget casters gone for a while.
+    if (m_FrameNumber % 600 == 0)
+        std::erase_if(m_Tracks,
+                      [&](const auto& entry) { return entry.second.lastFrame + 600 < m_FrameNumber; });
 }
 
 void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
@@ -916,37 +1118,52 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glFrontFace(GL_CW); // meshes wind so, seen from outside through a left-handed camera
     glDepthFunc(GL_LEQUAL);
 
-    const bool shadows = env.shadows.enabled && env.shadows.strength > 0.0f && !m_Casters.empty();
+    const bool shadows =
+        env.shadows.enabled && env.shadows.strength > 0.0f && !(m_Casters.empty() && m_StillCasters.empty());
+    unsigned shadowMap = m_ShadowTexture;
     if (shadows) {
-        // The town stands still between presentations: while the casters and the sun's view are
-        // as they were, last frame's map still holds.
-        uint64_t hash = HashBytes(1469598103934665603ull, &lightViewProjection[0][0], sizeof(Matrix4));
-        const std::vector<InstanceData>& casters = m_ShadowBatcher.Instances();
-        for (const InstanceBatch& batch : m_ShadowBatcher.Batches()) {
-            hash = HashBytes(hash, &batch.mesh, sizeof(batch.mesh));
-            hash = HashBytes(hash, &batch.count, sizeof(batch.count));
-        }
-        for (const InstanceData& caster : casters)
-            hash = HashBytes(hash, caster.model, sizeof(caster.model));
-        if (!m_ShadowValid || hash != m_ShadowHash) {
-            glBindBuffer(GL_ARRAY_BUFFER, m_ShadowInstanceBuffer);
-            Stream(GL_ARRAY_BUFFER, m_ShadowInstanceCapacity, casters.data(),
-                   casters.size() * sizeof(InstanceData));
-            glBindFramebuffer(GL_FRAMEBUFFER, m_ShadowFramebuffer);
-            glViewport(0, 0, m_Settings.shadowMapSize, m_Settings.shadowMapSize);
-            glEnable(GL_DEPTH_TEST);
-            glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
-            glEnable(GL_POLYGON_OFFSET_FILL);
-            glPolygonOffset(2.0f, 4.0f);
-            glUseProgram(m_ShadowProgram);
-            glUniformMatrix4fv(m_ShadowMatrixUniform, 1, GL_FALSE, glm::value_ptr(lightViewProjection));
-            DrawMeshes(m_ShadowBatcher, m_ShadowInstanceBuffer, true, false);
-            glDisable(GL_POLYGON_OFFSET_FILL);
-            m_ShadowHash = hash;
-            m_ShadowValid = true;
+        // The town stands still between presentations: the casters that keep their place are
+        // drawn into their own map only when one of them or the sun's view changes; the moving
+        // ones are drawn each frame over a copy of it.
+        const auto hashOf = [](uint64_t hash, const InstanceBatcher& batcher) {
+            for (const InstanceBatch& batch : batcher.Batches()) {
+                hash = HashBytes(hash, &batch.mesh, sizeof(batch.mesh));
+                hash = HashBytes(hash, &batch.count, sizeof(batch.count));
+            }
+            for (const InstanceData& caster : batcher.Instances())
+                hash = HashBytes(hash, caster.model, sizeof(caster.model));
+            return hash;
+        };
+        const uint64_t view = HashBytes(1469598103934665603ull, &lightViewProjection[0][0], sizeof(Matrix4));
+        const bool anyStill = !m_StillCasters.empty();
+        const uint64_t still = anyStill ? hashOf(view, m_StillBatcher) : view;
+        if (anyStill && (!m_StillValid || still != m_StillHash)) {
+            DrawShadowCasters(m_StillFramebuffer, m_StillBatcher, m_StillInstanceBuffer,
+                              m_StillInstanceCapacity, lightViewProjection, true);
+            m_StillHash = still;
+            m_StillValid = true;
+            m_ShadowValid = false;
+            m_Stats.stillShadowMapRedrawn = true;
             m_Stats.shadowMapRedrawn = true;
-            m_Stats.shadowCasters = static_cast<int>(casters.size());
+        }
+        if (anyStill && m_Casters.empty()) {
+            shadowMap = m_StillTexture;
+        } else {
+            const uint64_t all = hashOf(still + (anyStill ? 1 : 0), m_ShadowBatcher);
+            if (!m_ShadowValid || all != m_ShadowHash) {
+                if (anyStill) {
+                    // The moving casters go over a copy of the still ones.
+                    const int n = m_Settings.shadowMapSize;
+                    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_StillFramebuffer);
+                    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_ShadowFramebuffer);
+                    glBlitFramebuffer(0, 0, n, n, 0, 0, n, n, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+                }
+                DrawShadowCasters(m_ShadowFramebuffer, m_ShadowBatcher, m_ShadowInstanceBuffer,
+                                  m_ShadowInstanceCapacity, lightViewProjection, !anyStill);
+                m_ShadowHash = all;
+                m_ShadowValid = true;
+                m_Stats.shadowMapRedrawn = true;
+            }
         }
     }
 
@@ -955,15 +1172,18 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glDepthMask(GL_TRUE);
     glClearColor(env.skyBottom.r, env.skyBottom.g, env.skyBottom.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-    glDisable(GL_DEPTH_TEST);
-    DrawBackground(env);
 
     glEnable(GL_DEPTH_TEST);
     glUseProgram(m_MeshProgram);
     glActiveTexture(GL_TEXTURE2);
-    glBindTexture(GL_TEXTURE_2D, m_ShadowTexture);
+    glBindTexture(GL_TEXTURE_2D, shadowMap);
     SetMeshUniforms(frame, viewProjection, lightViewProjection, texelWorld * 1.5f, shadows);
     DrawMeshes(m_Batcher, m_InstanceBuffer, false, false);
+    // The sky lies at the far plane, drawn after the opaque meshes so only the pixels they leave
+    // open are shaded (in a town view, none).
+    glDepthMask(GL_FALSE);
+    DrawBackground(env);
+    glUseProgram(m_MeshProgram);
     glEnable(GL_BLEND);
     glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glDepthMask(GL_FALSE);

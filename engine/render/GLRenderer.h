@@ -40,6 +40,9 @@ struct RendererSettings {
     // mesh; 0 keeps every mesh at full detail.
     float detailPixels = 0.0f;
     bool effects = true; // sheen and rim light on lit meshes
+    // Where built shader programs are kept between runs, when the driver can hand them out; empty
+    // builds every program from source.
+    std::string programCacheFolder;
 
     static RendererSettings ForTier(QualityTier tier);
 };
@@ -47,9 +50,10 @@ struct RendererSettings {
 struct RenderStats {
     int drawCalls = 0;
     int instances = 0;
-    int shadowCasters = 0; // drawn into the shadow map, when it was redrawn
+    int shadowCasters = 0; // drawn into a shadow map this frame (0 when the kept maps served)
     int culled = 0;        // instances outside the view
     bool shadowMapRedrawn = false;
+    bool stillShadowMapRedrawn = false; // the map of casters that stand still
     int triangles = 0;
     int overlayQuads = 0;
     int particles = 0;
@@ -120,9 +124,16 @@ private:
     // the version header; 0 on failure.
     unsigned BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
                           const std::string& defines = {}) const;
+    // A program from the cache folder for this exact source and driver; 0 when there is none or
+    // it is unusable (logged and removed).
+    unsigned LoadCachedProgram(const std::string& path, uint64_t key) const;
+    void StoreCachedProgram(const std::string& path, uint64_t key, unsigned program) const;
     // The lit mesh program for the current tier; false when it does not build.
     bool BuildMeshProgram();
     bool CreateShadowMap();
+    // Draws the batcher's casters into `framebuffer`, cleared first or drawn over what it holds.
+    void DrawShadowCasters(unsigned framebuffer, const InstanceBatcher& batcher, unsigned buffer,
+                           size_t& capacity, const Matrix4& lightViewProjection, bool clear);
     void DestroyShadowMap();
     GpuMesh UploadMesh(const MeshData& data) const;
     const GpuMesh& MeshAt(int index) const;
@@ -133,6 +144,7 @@ private:
     bool CreateTargets(Vector2Int size);
     void DestroyTargets();
     void SyncSprites(const SpriteAtlas* atlas);
+    void UploadMipmaps(const uint8_t* pixels, int width, int height);
     unsigned GlyphTexture(const GlyphAtlas& atlas);
     unsigned SpritePageTexture(int page) const;
     void DrawMeshes(const InstanceBatcher& batcher, unsigned buffer, bool shadowPass, bool transparent);
@@ -146,6 +158,7 @@ private:
 
     bool m_Ready = false;
     bool m_ES = false;
+    bool m_BinariesOffered = false; // the driver can hand out and take back program binaries
     RendererSettings m_Settings;
     RenderStats m_Stats;
 
@@ -159,14 +172,27 @@ private:
     std::vector<GpuMesh> m_PlainMeshes; // stand-ins, drawn as mesh index m_Meshes.size() + i
     unsigned m_InstanceBuffer = 0, m_ShadowInstanceBuffer = 0;
     size_t m_InstanceCapacity = 0, m_ShadowInstanceCapacity = 0;
-    std::vector<MeshInstance> m_Seen, m_Casters;
+    std::vector<MeshInstance> m_Seen, m_Casters, m_StillCasters;
+    // Each known caster's last placement and for how many frames it has kept it.
+    struct CasterTrack {
+        uint64_t placement = 0;
+        uint32_t stillFrames = 0;
+        uint32_t lastFrame = 0;
+    };
+    std::unordered_map<uint32_t, CasterTrack> m_Tracks;
+    uint32_t m_FrameNumber = 0;
     std::vector<std::pair<float, uint32_t>> m_SeenOrder;
     std::vector<MeshInstance> m_SeenSorted;
     InstanceBatcher m_Batcher, m_ShadowBatcher;
     int m_Dropped = 0;
-    // The shadow map is kept while the casters and the sun's view stay as they were.
-    uint64_t m_ShadowHash = 0;
-    bool m_ShadowValid = false;
+    // The shadow map is kept while the casters and the sun's view stay as they were; casters that
+    // stand still are drawn into a map of their own, copied under the moving ones.
+    uint64_t m_ShadowHash = 0, m_StillHash = 0;
+    bool m_ShadowValid = false, m_StillValid = false;
+    unsigned m_StillFramebuffer = 0, m_StillTexture = 0;
+    unsigned m_StillInstanceBuffer = 0;
+    size_t m_StillInstanceCapacity = 0;
+    InstanceBatcher m_StillBatcher;
 
     unsigned m_OverlayVao = 0, m_OverlayBuffer = 0, m_QuadIndexBuffer = 0;
     size_t m_OverlayCapacity = 0;
@@ -196,6 +222,7 @@ private:
 
     uint32_t m_SpriteSerial = 0;
     std::vector<CachedTexture> m_SpritePages;
+    std::vector<uint8_t> m_MipScratch[2];
     std::unordered_map<uint32_t, CachedTexture> m_GlyphTextures;
     bool m_WarnedDropped = false;
     bool m_WarnedGlyphs = false;

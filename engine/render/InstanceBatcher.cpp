@@ -19,11 +19,10 @@ uint8_t ToByte(float v) {
 // Keys run material-major, so every transparent batch comes after every opaque one.
 void InstanceBatcher::Build(const std::vector<MeshInstance>& meshes, int meshCount) {
     const uint32_t kinds = static_cast<uint32_t>(meshCount > 0 ? meshCount : 0);
-    const uint32_t keyCount = kinds * MATERIALS * 2;
+    const uint32_t keyCount = kinds * MATERIALS;
     m_Counts.assign(keyCount, 0);
     m_Keys.resize(meshes.size());
     m_Batches.clear();
-    m_ShadowCasters = 0;
     m_Dropped = 0;
     for (size_t i = 0; i < meshes.size(); ++i) {
         const MeshInstance& m = meshes[i];
@@ -34,19 +33,17 @@ void InstanceBatcher::Build(const std::vector<MeshInstance>& meshes, int meshCou
             ++m_Dropped;
             continue;
         }
-        uint32_t key = (material * kinds + mesh) * 2 + (m.castShadows ? 1u : 0u);
+        uint32_t key = material * kinds + mesh;
         m_Keys[i] = key;
         ++m_Counts[key];
-        m_ShadowCasters += m.castShadows ? 1 : 0;
     }
     uint32_t total = 0;
     for (uint32_t key = 0; key < keyCount; ++key) {
         uint32_t count = m_Counts[key];
         if (count > 0) {
             InstanceBatch batch;
-            batch.material = static_cast<MeshMaterial>(key / 2 / kinds);
-            batch.mesh = static_cast<MeshKind>(key / 2 % kinds);
-            batch.castShadows = (key & 1u) != 0;
+            batch.material = static_cast<MeshMaterial>(key / kinds);
+            batch.mesh = static_cast<MeshKind>(key % kinds);
             batch.first = static_cast<int>(total);
             batch.count = static_cast<int>(count);
             m_Batches.push_back(batch);

@@ -1,6 +1,7 @@
 #pragma once
-// Groups a frame's mesh instances into batches of one mesh, material and shadow flag, in linear
-// time (a counting sort), so each batch is one instanced draw. Buffers are reused between frames.
+// Groups a frame's mesh instances into batches of one mesh and material, in linear time (a stable
+// counting sort: within a batch, instances keep the order they came in), so each batch is one
+// instanced draw. Buffers are reused between frames.
 #include "engine/render/RenderFrame.h"
 
 #include <cstdint>
@@ -16,7 +17,6 @@ struct InstanceData {
 struct InstanceBatch {
     MeshKind mesh = MeshKind::Cube;
     MeshMaterial material = MeshMaterial::Lit;
-    bool castShadows = false;
     int first = 0; // into Instances()
     int count = 0;
 };
@@ -29,7 +29,6 @@ public:
     const std::vector<InstanceData>& Instances() const { return m_Instances; }
     // In order: opaque (lit, unlit) batches first, then transparent ones.
     const std::vector<InstanceBatch>& Batches() const { return m_Batches; }
-    int ShadowCasterCount() const { return m_ShadowCasters; }
     // Instances whose mesh or material does not exist; they are not drawn.
     int DroppedCount() const { return m_Dropped; }
 
@@ -38,7 +37,6 @@ private:
     std::vector<uint32_t> m_Keys;
     std::vector<InstanceData> m_Instances;
     std::vector<InstanceBatch> m_Batches;
-    int m_ShadowCasters = 0;
     int m_Dropped = 0;
 };
 

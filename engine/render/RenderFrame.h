@@ -3,7 +3,7 @@
 // here knows about scene objects. Clear() empties the lists but keeps their memory, so a frame
 // object reused every frame allocates nothing once it has grown.
 //
-// Draw order: background gradient, opaque meshes (with shadows), transparent meshes, world
+// Draw order: opaque meshes (with shadows), the background gradient behind them, transparent meshes, world
 // sprites and world text (far to near), particles, screen UI (in list order), fade.
 #include "engine/math/Math.h"
 #include "engine/render/RenderCamera.h"
@@ -32,6 +32,9 @@ struct MeshInstance {
     MeshKind mesh = MeshKind::Cube;
     MeshMaterial material = MeshMaterial::Lit;
     bool castShadows = true;
+    // The same for one drawn object from frame to frame (0: not known). Casters that keep their
+    // place are drawn once into a shadow map kept for them; only moving ones are drawn each frame.
+    uint32_t id = 0;
 };
 
 struct RenderLight {

@@ -76,6 +76,7 @@ void SceneRenderer::AddMeshes(RenderFrame& frame) {
             continue;
         m.mesh = mesh->Kind();
         m.castShadows = r->CastShadows();
+        m.id = static_cast<uint32_t>(r->GetInstanceID());
         frame.meshes.push_back(m);
     }
 }

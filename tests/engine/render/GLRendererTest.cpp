@@ -10,8 +10,11 @@
 #include "support/GLTest.h"
 
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 using namespace Engine;
 
@@ -479,6 +482,46 @@ TEST_F(GLRendererTest, CullsUnseenMeshesKeepsTheirShadowsAndRedrawsTheShadowMapO
     EXPECT_GT(ratio(moved), 0.95f);
 }
 
+// Casters known from frame to frame that keep their place go into a map of their own, drawn once;
+// a moving caster is drawn alone over a copy of it, and the shadows are the same as drawing all.
+TEST_F(GLRendererTest, StillCastersAreDrawnOnceAndMovingOnesOverThem) {
+    RenderFrame frame = Scene();
+    frame.particles.clear();
+    frame.worldSprites.clear();
+    RenderFrame unknown = frame; // no ids: every caster drawn every time
+    for (size_t i = 0; i < frame.meshes.size(); ++i)
+        frame.meshes[i].id = static_cast<uint32_t>(i + 1);
+    const int casters = static_cast<int>(frame.meshes.size()) - 1; // all but the ground
+    const Vector3 shaded = frame.camera.WorldToScreen(IN_COLUMN_SHADOW, Viewport());
+    const Vector3 open = frame.camera.WorldToScreen(OPEN_GROUND, Viewport());
+    const auto luma = [&](const Image& image, const Vector3& at) {
+        return Around(image, {at.x, at.y}).Luma();
+    };
+
+    for (int i = 0; i < 31; ++i)
+        Draw(frame);
+    EXPECT_EQ(s_Renderer->Stats().shadowCasters, casters); // all standing still now, drawn once
+    EXPECT_TRUE(s_Renderer->Stats().stillShadowMapRedrawn);
+    Draw(frame);
+    EXPECT_FALSE(s_Renderer->Stats().shadowMapRedrawn);
+
+    // The red box starts to move: the still map is redrawn once without it; from then on only the
+    // box is drawn, over that map.
+    frame.meshes[1].model = Trs(RED_BOX + Vector3(0.0f, 0.0f, -0.15f), {1, 1, 1});
+    Draw(frame);
+    EXPECT_TRUE(s_Renderer->Stats().stillShadowMapRedrawn);
+    frame.meshes[1].model = Trs(RED_BOX + Vector3(0.0f, 0.0f, -0.3f), {1, 1, 1});
+    Image moving = Draw(frame);
+    EXPECT_TRUE(s_Renderer->Stats().shadowMapRedrawn);
+    EXPECT_FALSE(s_Renderer->Stats().stillShadowMapRedrawn);
+    EXPECT_EQ(s_Renderer->Stats().shadowCasters, 1);
+    unknown.meshes[1].model = frame.meshes[1].model;
+    Image everything = Draw(unknown);
+    EXPECT_NEAR(luma(moving, shaded), luma(everything, shaded), 0.01f);
+    EXPECT_NEAR(luma(moving, open), luma(everything, open), 0.01f);
+    EXPECT_LT(luma(moving, shaded), luma(moving, open) * 0.85f);
+}
+
 // The lower tiers draw far rounded boxes plainly and keep near ones round; `high` keeps all.
 TEST_F(GLRendererTest, LowerTiersDrawFarDetailWithPlainerMeshes) {
     RenderFrame frame;
@@ -512,6 +555,83 @@ TEST_F(GLRendererTest, LowerTiersDrawFarDetailWithPlainerMeshes) {
             EXPECT_GT(s_GL->renderer.MsaaSamples(), 0);
     }
     ASSERT_TRUE(s_GL->renderer.SetTier(QualityTier::High));
+}
+
+// Built programs are kept in a folder and taken back on the next start; a cache file that is
+// cut short, overwritten or from another build is logged, ignored and replaced, never trusted.
+TEST_F(GLRendererTest, ProgramCacheIsReusedAndABrokenCacheFileIsIgnored) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("blocktown-program-cache-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(folder);
+    RendererSettings settings = RendererSettings::ForTier(QualityTier::Low);
+    settings.programCacheFolder = folder.string();
+    const auto files = [&] {
+        std::vector<std::filesystem::path> found;
+        std::error_code error;
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const auto drawsABox = [&](GLRenderer& renderer) {
+        RenderFrame frame;
+        MeshInstance box;
+        box.mesh = MeshKind::RoundedCube;
+        box.model = Trs({0, 6, -7}, {1, 1, 1});
+        box.color = RED;
+        frame.meshes.push_back(box);
+        renderer.Render(frame, m_Size);
+        Image image;
+        return renderer.ReadPixels(image) && Around(image, Viewport() * 0.5f).r > 0.6f;
+    };
+    {
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.Initialize(settings));
+        EXPECT_TRUE(drawsABox(renderer));
+    }
+    const std::vector<std::filesystem::path> cached = files();
+    if (cached.empty())
+        GTEST_SKIP() << "this driver offers no program binaries";
+    const auto size = [](const std::filesystem::path& p) { return std::filesystem::file_size(p); };
+    std::vector<std::uintmax_t> sizes;
+    for (const auto& file : cached)
+        sizes.push_back(size(file));
+    {
+        GLRenderer renderer; // from the cache
+        ASSERT_TRUE(renderer.Initialize(settings));
+        EXPECT_TRUE(drawsABox(renderer));
+        EXPECT_EQ(files(), cached);
+    }
+    // Every way a file can go bad, one per cached program.
+    const std::vector<std::function<void(const std::filesystem::path&)>> breakers = {
+        [](const std::filesystem::path& p) { std::filesystem::resize_file(p, 10); },
+        [](const std::filesystem::path& p) {
+            std::filesystem::resize_file(p, std::filesystem::file_size(p) - 7);
+        },
+        [](const std::filesystem::path& p) {
+            std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(40);
+            f.write("garbage!garbage!", 16);
+        },
+        [](const std::filesystem::path& p) { std::ofstream(p, std::ios::trunc) << "not a program at all"; },
+        [](const std::filesystem::path& p) {
+            std::fstream f(p, std::ios::in | std::ios::out | std::ios::binary);
+            f.seekp(8); // the key: as if built from other sources
+            f.write("\xff\xff\xff\xff", 4);
+        },
+    };
+    for (size_t i = 0; i < cached.size(); ++i)
+        breakers[i % breakers.size()](cached[i]);
+    {
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.Initialize(settings));
+        EXPECT_TRUE(drawsABox(renderer));
+    }
+    // Each broken file was replaced by a good one.
+    EXPECT_EQ(files(), cached);
+    for (size_t i = 0; i < cached.size(); ++i)
+        EXPECT_EQ(size(cached[i]), sizes[i]) << cached[i];
+    std::filesystem::remove_all(folder);
 }
 
 // The same shaders must build as GLSL ES 3.00 for a phone or browser port.

@@ -130,7 +130,7 @@ TEST(RenderCamera, ScreenRayGoesBackThroughThePixel) {
     ExpectNear(direction, camera.Forward());
 }
 
-TEST(InstanceBatcher, OneBatchPerMeshMaterialAndShadowFlag) {
+TEST(InstanceBatcher, OneBatchPerMeshAndMaterial) {
     std::vector<MeshInstance> meshes;
     const auto add = [&](MeshKind mesh, MeshMaterial material, bool casts, float x) {
         MeshInstance m;
@@ -151,7 +151,6 @@ TEST(InstanceBatcher, OneBatchPerMeshMaterialAndShadowFlag) {
     InstanceBatcher batcher;
     batcher.Build(meshes, static_cast<int>(MeshKind::Count));
     EXPECT_EQ(batcher.DroppedCount(), 1);
-    EXPECT_EQ(batcher.ShadowCasterCount(), 30);
     ASSERT_EQ(batcher.Batches().size(), 4u);
     EXPECT_EQ(batcher.Instances().size(), 60u);
     bool seenTransparent = false;
@@ -177,7 +176,6 @@ TEST(InstanceBatcher, OneBatchPerMeshMaterialAndShadowFlag) {
     const InstanceBatch& first = batcher.Batches()[0];
     EXPECT_EQ(first.mesh, MeshKind::Cube);
     EXPECT_EQ(first.count, 15);
-    EXPECT_TRUE(first.castShadows);
 }
 
 class OverlayBuilderTest : public ::testing::Test {
