@@ -500,21 +500,21 @@ TEST_F(GLRendererTest, StillCastersAreDrawnOnceAndMovingOnesOverThem) {
 
     for (int i = 0; i < 31; ++i)
         Draw(frame);
-    EXPECT_EQ(s_Renderer->Stats().shadowCasters, casters); // all standing still now, drawn once
-    EXPECT_TRUE(s_Renderer->Stats().stillShadowMapRedrawn);
+    EXPECT_EQ(s_GL->renderer.Stats().shadowCasters, casters); // all standing still now, drawn once
+    EXPECT_TRUE(s_GL->renderer.Stats().stillShadowMapRedrawn);
     Draw(frame);
-    EXPECT_FALSE(s_Renderer->Stats().shadowMapRedrawn);
+    EXPECT_FALSE(s_GL->renderer.Stats().shadowMapRedrawn);
 
     // The red box starts to move: the still map is redrawn once without it; from then on only the
     // box is drawn, over that map.
     frame.meshes[1].model = Trs(RED_BOX + Vector3(0.0f, 0.0f, -0.15f), {1, 1, 1});
     Draw(frame);
-    EXPECT_TRUE(s_Renderer->Stats().stillShadowMapRedrawn);
+    EXPECT_TRUE(s_GL->renderer.Stats().stillShadowMapRedrawn);
     frame.meshes[1].model = Trs(RED_BOX + Vector3(0.0f, 0.0f, -0.3f), {1, 1, 1});
     Image moving = Draw(frame);
-    EXPECT_TRUE(s_Renderer->Stats().shadowMapRedrawn);
-    EXPECT_FALSE(s_Renderer->Stats().stillShadowMapRedrawn);
-    EXPECT_EQ(s_Renderer->Stats().shadowCasters, 1);
+    EXPECT_TRUE(s_GL->renderer.Stats().shadowMapRedrawn);
+    EXPECT_FALSE(s_GL->renderer.Stats().stillShadowMapRedrawn);
+    EXPECT_EQ(s_GL->renderer.Stats().shadowCasters, 1);
     unknown.meshes[1].model = frame.meshes[1].model;
     Image everything = Draw(unknown);
     EXPECT_NEAR(luma(moving, shaded), luma(everything, shaded), 0.01f);
