@@ -74,11 +74,20 @@ private:
         }
         // The table may be destroyed before the text arrives.
         Engine::Ref<TableBase<T>> self(this);
-        resources->template LoadAsync<Engine::TextAsset>(m_FilePath,
-                                                         [self](std::shared_ptr<Engine::TextAsset> text) {
-                                                             if (TableBase<T>* table = self.Get())
-                                                                 table->OnCompletedLoad(text->Text());
-                                                         });
+        // A missing text loads as a table of no rows: start-up goes on instead of waiting for ever.
+        resources->template LoadAsync<Engine::TextAsset>(
+            m_FilePath,
+            [self](std::shared_ptr<Engine::TextAsset> text) {
+                if (TableBase<T>* table = self.Get())
+                    table->OnCompletedLoad(text->Text());
+            },
+            [self] {
+                if (TableBase<T>* table = self.Get()) {
+                    Engine::Log::Error("{}: the table's text is missing; it loads with no rows",
+                                       table->m_FilePath);
+                    table->OnCompletedLoad("{\"Elements\": []}");
+                }
+            });
     }
 
     std::string m_FilePath;

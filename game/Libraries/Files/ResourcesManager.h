@@ -16,18 +16,21 @@ class ResourcesManager : public Libraries::Singletons::SingletonBehaviour<Resour
     ENGINE_COMPONENT(ResourcesManager)
 public:
     // Starts the load now; onComplete(asset) runs on a later frame, between frames. A missing
-    // resource, or one of another type, logs an error and never calls onComplete.
+    // resource, or one of another type, logs an error and never calls onComplete; onFailed, when
+    // given, runs instead, so that a caller can fall back rather than wait for ever.
     template <typename T>
-    std::shared_ptr<Engine::ResourceRequest<T>>
-    LoadAsync(const std::string& path, std::function<void(std::shared_ptr<T>)> onComplete) {
+    std::shared_ptr<Engine::ResourceRequest<T>> LoadAsync(const std::string& path,
+                                                          std::function<void(std::shared_ptr<T>)> onComplete,
+                                                          std::function<void()> onFailed = nullptr) {
         std::shared_ptr<Engine::ResourceRequest<T>> request = Engine::Resources::LoadAsync<T>(path);
-        StartTask(LoadTask<T>(path, std::move(onComplete), request));
+        StartTask(LoadTask<T>(path, std::move(onComplete), std::move(onFailed), request));
         return request;
     }
 
 private:
     template <typename T>
     static Engine::Task LoadTask(std::string path, std::function<void(std::shared_ptr<T>)> onComplete,
+                                 std::function<void()> onFailed,
                                  std::shared_ptr<Engine::ResourceRequest<T>> request) {
         // Never in the caller's frame, even if the engine had the asset at hand. A plain frame
         // wait: nothing with a destructor lives inside the co_await expression.
@@ -37,6 +40,8 @@ private:
         std::shared_ptr<T> asset = request->Asset();
         if (!asset) {
             Engine::Log::Error("ファイルのロードに失敗しました. Path[{}]", path);
+            if (onFailed)
+                onFailed();
             co_return;
         }
         if (onComplete)

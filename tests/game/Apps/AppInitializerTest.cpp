@@ -138,12 +138,14 @@ TEST_F(AppInitializerTest, UpdateBeforeInitDoesNothing) {
     EXPECT_FALSE(AppInitializer::Instance().IsInitialized());
 }
 
-TEST_F(AppInitializerTest, MissingTableWaitsWithoutEnd) {
+// A missing table is reported and start-up goes on with no objects, instead of hanging behind the
+// covering fade.
+TEST_F(AppInitializerTest, MissingTableIsReportedAndStartUpGoesOn) {
     CreateManagers();
     CreateDriver();
     LogCapture log;
     Frames(30);
-    EXPECT_FALSE(AppInitializer::Instance().IsInitialized());
+    EXPECT_TRUE(AppInitializer::Instance().IsInitialized());
     EXPECT_TRUE(SaveDataManager::Instance()->IsLoaded());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "ファイルのロードに失敗しました. Path[DataTable/ObjectTable]"));
     EXPECT_EQ(ResourcesManager::Instance()->RunningTaskCount(), 0) << "no retry";

@@ -143,11 +143,15 @@ TEST_F(ObjectTableTest, LoadingAgainIsNotLoadedUntilTheNewTextIsRead) {
     EXPECT_EQ(m_Table->Elements()->size(), 1u);
 }
 
-TEST_F(ObjectTableTest, MissingResourceIsReportedAndNeverLoads) {
+// A missing table must not hold start-up behind the covering fade for ever.
+TEST_F(ObjectTableTest, MissingResourceIsReportedAndLoadsNoRows) {
     LogCapture log;
     LoadAndWait("DataTable/Missing", 20);
-    EXPECT_FALSE(m_Table->IsLoaded());
+    EXPECT_TRUE(m_Table->IsLoaded());
+    ASSERT_NE(m_Table->Elements(), nullptr);
+    EXPECT_TRUE(m_Table->Elements()->empty());
     EXPECT_TRUE(log.Contains(LogLevel::Error, "ファイルのロードに失敗しました. Path[DataTable/Missing]"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "DataTable/Missing: the table's text is missing"));
     EXPECT_EQ(m_Resources->RunningTaskCount(), 0);
 }
 
