@@ -31,8 +31,9 @@ Usage: blocktown [options]
   --width W           window width in screen units (default 720)
   --height H          window height in screen units (default 1280)
   --screenshot FILE   write the last drawn frame to FILE as PNG (windowed; with --frames N)
-  --quality TIER      graphics quality: low, medium or high (default: chosen from the GL
-                      renderer; a software rasterizer gets low)
+  --quality TIER      graphics quality: low, medium or high, over the settings file's for this
+                      run (default: the settings file's; its "auto" is chosen from the GL
+                      renderer, a software rasterizer gets low)
   --seed S            seed of the random numbers (default 1)
   --assets DIR        read game data from DIR instead of the assets folder beside the program
   --data-dir DIR      keep player data (the save file) in DIR

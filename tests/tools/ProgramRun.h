@@ -16,7 +16,7 @@ namespace ToolTests {
 class ProgramRun {
 public:
     ProgramRun(std::vector<std::string> args, std::filesystem::path logFile) : m_Log(std::move(logFile)) {
-        args.insert(args.begin(), BLOCKTOWN_EXE);
+        args.insert(args.begin(), BLOCKTOWN_PROGRAM);
         m_Pid = fork();
         if (m_Pid == 0) {
             std::FILE* out = std::fopen(m_Log.c_str(), "w");

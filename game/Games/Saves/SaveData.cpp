@@ -1,39 +1,13 @@
 #include "Games/Saves/SaveData.h"
 
+#include "engine/scene/JsonFile.h"
+
 #include <fmt/format.h>
 #include <limits>
 #include <nlohmann/json.hpp>
 
 namespace Games::Saves {
 namespace {
-
-// The deepest nesting of arrays and objects outside strings, stopping early once past `limit`.
-// Runs before anything is built, so a hostile text never reaches the parser's recursion.
-int NestingDepth(const std::string& text, int limit) {
-    int depth = 0;
-    int deepest = 0;
-    bool inString = false;
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (inString) {
-            if (c == '\\')
-                ++i;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"') {
-            inString = true;
-        } else if (c == '[' || c == '{') {
-            deepest = std::max(deepest, ++depth);
-            if (deepest > limit)
-                return deepest;
-        } else if (c == ']' || c == '}') {
-            --depth;
-        }
-    }
-    return deepest;
-}
 
 // A whole number within [low, high]; otherwise the reason, naming the JSON type and never the value.
 bool ReadInt(const nlohmann::json& value, int64_t low, int64_t high, int32_t& out, std::string& reason) {
@@ -143,21 +117,11 @@ std::string SaveData::ToJson() const {
 
 bool SaveData::FromJson(const std::string& text, SaveData& out, std::string& error,
                         std::vector<std::string>* dropped) {
-    if (NestingDepth(text, MAX_DEPTH) > MAX_DEPTH) {
-        error = fmt::format("nested deeper than {} levels", MAX_DEPTH);
-        return false;
-    }
+    // The engine's reader refuses deep nesting before building anything, and a number beyond a
+    // double; its line names the document, which the caller does already.
     nlohmann::json root;
-    try {
-        root = nlohmann::json::parse(text);
-    } catch (const nlohmann::json::parse_error& e) {
-        error = "not valid JSON at byte " + std::to_string(e.byte);
+    if (!Engine::ParseJsonText(text, "its text", root, error))
         return false;
-    } catch (const nlohmann::json::exception& e) {
-        // A number beyond the range of a double, among others.
-        error = fmt::format("not a usable JSON text (error {})", e.id);
-        return false;
-    }
     if (!root.is_object()) {
         error = "expected one JSON object, found " + std::string(root.type_name());
         return false;

@@ -41,13 +41,12 @@ public:
 
     // {"object_data":[{"object_id":1,"state":2,"paid_block_num":30,"created_block_num":0}],"clear_count":1}
     std::string ToJson() const;
-    // Deeper nesting than this is refused before anything is built.
-    static constexpr int MAX_DEPTH = 128;
-
     // Keys are matched by name, unknown ones ignored; a missing or null object_data means no
     // entries. False, with the reason in `error`, for text that is not such a record (out is then
-    // untouched). An entry with a value out of range or of a wrong type is left out, and so is a
-    // bad clear count (it reads 0): each such loss adds one line naming its JSON path to `dropped`.
+    // untouched); the text is read as every JSON document is (Engine::ParseJsonText: deep nesting
+    // and numbers beyond a double are refused). An entry with a value out of range or of a wrong
+    // type is left out, and so is a bad clear count (it reads 0): each such loss adds one line
+    // naming its JSON path to `dropped`.
     static bool FromJson(const std::string& text, SaveData& out, std::string& error,
                          std::vector<std::string>* dropped = nullptr);
 };

@@ -1,124 +1,21 @@
 #include "Games/Saves/SaveDataManager.h"
 
-#include "Libraries/Files/AtomicFile.h"
+#include "Libraries/Files/KeptFile.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <filesystem>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
 namespace Games::Saves {
-namespace fs = std::filesystem;
-namespace {
-
-enum class ReadResult {
-    Read,       // the text is in hand
-    Missing,    // no file: a first run
-    NotASave,   // something that is no save file of ours lies there (a link, a folder, too large)
-    Unreadable, // a file we may not or cannot read: left alone
-};
-
-// Opens without blocking (a FIFO or device at the path must not hang the game) and without
-// following a link; takes only a regular file of at most MAX_FILE_BYTES.
-ReadResult ReadFile(const std::string& path, std::string& text, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT)
-            return ReadResult::Missing;
-        reason = err == ELOOP ? "it is a symbolic link" : std::strerror(err);
-        return err == ELOOP ? ReadResult::NotASave : ReadResult::Unreadable;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        ::close(fd);
-        return ReadResult::NotASave;
-    }
-    if (static_cast<std::uintmax_t>(info.st_size) > SaveDataManager::MAX_FILE_BYTES) {
-        reason = fmt::format("it is {} bytes, more than the {} a save may have", info.st_size,
-                             SaveDataManager::MAX_FILE_BYTES);
-        ::close(fd);
-        return ReadResult::NotASave;
-    }
-    text.clear();
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            return ReadResult::Unreadable;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > SaveDataManager::MAX_FILE_BYTES) {
-            // It grew while we read.
-            reason =
-                fmt::format("it is more than the {} bytes a save may have", SaveDataManager::MAX_FILE_BYTES);
-            ::close(fd);
-            return ReadResult::NotASave;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Read;
-}
-
-std::string BrokenCopyPath(const std::string& path, int index) {
-    if (index == 0)
-        return path + SaveDataManager::BROKEN_SUFFIX;
-    return fmt::format("{}{}.{}", path, SaveDataManager::BROKEN_SUFFIX, index);
-}
-
-bool Exists(const std::string& path) {
-    struct stat info {};
-    return ::lstat(path.c_str(), &info) == 0;
-}
-
-// Keeps what lies at `path` for a person to look at: the older copies move one number up (the
-// oldest past MAX_BROKEN_COPIES is dropped, a single file and never a folder's content), then
-// the bad file becomes "<path>.broken". With `content`, the copy is written from it and the file
-// itself stays until the next save replaces it (it still holds progress). False, with the
-// reason, when the copy could not be made.
-bool KeepAside(const std::string& path, const std::string* content, std::string& copy, std::string& error) {
-    for (int i = SaveDataManager::MAX_BROKEN_COPIES - 1; i > 0; --i) {
-        const std::string from = BrokenCopyPath(path, i - 1);
-        if (!Exists(from))
-            continue;
-        const std::string to = BrokenCopyPath(path, i);
-        if (std::rename(from.c_str(), to.c_str()) != 0) {
-            error = fmt::format("cannot move {} to {}: {}", from, to, std::strerror(errno));
-            return false;
-        }
-    }
-    copy = BrokenCopyPath(path, 0);
-    if (content)
-        return Libraries::Files::AtomicFile::Write(copy, *content, error);
-    if (std::rename(path.c_str(), copy.c_str()) != 0) {
-        error = fmt::format("cannot move it to {}: {}", copy, std::strerror(errno));
-        return false;
-    }
-    return true;
-}
-
-} // namespace
+using Libraries::Files::KeptFile;
 
 ENGINE_REGISTER_COMPONENT(SaveDataManager) {
     fields.Base<SingletonBehaviour<SaveDataManager>>();
@@ -164,8 +61,7 @@ void SaveDataManager::LoadSaveData() {
     m_IsDirty = m_IsUrgent = false;
     m_IsWriteBlocked = false;
     // Ours alone, as the folder's owner: a killed run's temporaries of the file and of its copy.
-    const int removed = Libraries::Files::AtomicFile::RemoveLeftovers(path) +
-                        Libraries::Files::AtomicFile::RemoveLeftovers(path + BROKEN_SUFFIX);
+    const int removed = KeptFile::RemoveLeftovers(path);
     if (removed > 0)
         Engine::Log::Info("removed {} unfinished temporary save file(s) beside {}", removed, path);
 
@@ -174,17 +70,17 @@ void SaveDataManager::LoadSaveData() {
     std::string reason;
     std::string copy;
     std::string copyError;
-    switch (ReadFile(path, text, reason)) {
-    case ReadResult::Missing:
+    switch (KeptFile::Read(path, text, reason)) {
+    case KeptFile::ReadResult::Missing:
         break;
-    case ReadResult::Unreadable:
+    case KeptFile::ReadResult::Unreadable:
         m_IsWriteBlocked = true;
         Engine::Log::Error("save file {} cannot be read ({}); it is left as it is and not written in this "
                            "run, progress is kept in memory only",
                            path, reason);
         break;
-    case ReadResult::NotASave:
-        if (KeepAside(path, nullptr, copy, copyError)) {
+    case KeptFile::ReadResult::NotOurs:
+        if (KeptFile::KeepAside(path, nullptr, copy, copyError)) {
             Engine::Log::Warning("save file {} is unusable ({}); kept as {}, starting with empty progress",
                                  path, reason, copy);
         } else {
@@ -194,10 +90,10 @@ void SaveDataManager::LoadSaveData() {
                                path, reason, copyError);
         }
         break;
-    case ReadResult::Read: {
+    case KeptFile::ReadResult::Read: {
         std::vector<std::string> dropped;
         if (!Games::Saves::SaveData::FromJson(text, *record, reason, &dropped)) {
-            if (KeepAside(path, nullptr, copy, copyError)) {
+            if (KeptFile::KeepAside(path, nullptr, copy, copyError)) {
                 Engine::Log::Warning(
                     "save file {} is unusable ({}); kept as {}, starting with empty progress", path, reason,
                     copy);
@@ -216,7 +112,7 @@ void SaveDataManager::LoadSaveData() {
             Engine::Log::Warning("save file {}: {}", path, line);
         // The next save differs from the file: keep its original text first, and put what was
         // read in its place soon.
-        if (KeepAside(path, &text, copy, copyError)) {
+        if (KeptFile::KeepAside(path, &text, copy, copyError)) {
             Engine::Log::Warning("save file {}: the original is kept as {}; the rest of the progress is used",
                                  path, copy);
             m_IsDirty = m_IsUrgent = true;
@@ -294,18 +190,15 @@ void SaveDataManager::PollWriter() {
         return;
     const Libraries::Files::BackgroundFileWriter::Results results = m_Writer->GetResults();
     if (results.failed > m_SeenFailures && !results.lastOk) {
-        if (!m_IsFailureReported)
+        if (m_WriteReport.Failed())
             Engine::Log::Error("save file {} not written ({}); the previous file is kept, and writing is "
                                "tried again quietly until it succeeds",
                                m_Writer->Path().string(), results.lastError);
-        m_IsFailureReported = true;
         // Tried again after the interval, unless a newer change comes first.
         m_IsDirty = true;
     }
-    if (results.written > m_SeenWrites && results.lastOk && m_IsFailureReported) {
+    if (results.written > m_SeenWrites && results.lastOk && m_WriteReport.Succeeded())
         Engine::Log::Info("save file {} written again", m_Writer->Path().string());
-        m_IsFailureReported = false;
-    }
     m_SeenFailures = results.failed;
     m_SeenWrites = results.written;
 }

@@ -8,6 +8,7 @@
 #include "Games/Saves/SaveData.h"
 #include "Games/Saves/SaveParam.h"
 #include "Libraries/Files/BackgroundFileWriter.h"
+#include "Libraries/Files/KeptFile.h"
 #include "Libraries/Singletons/SingletonBehaviour.h"
 #include "engine/core/Action.h"
 
@@ -23,10 +24,10 @@ public:
     static constexpr const char* FILE_PATH = "/savedata.json";
     // A save whose content is bad is kept beside it as "savedata.json.broken"; older copies move
     // on to ".broken.1" and up, and past this many the oldest is dropped.
-    static constexpr const char* BROKEN_SUFFIX = ".broken";
-    static constexpr int MAX_BROKEN_COPIES = 5;
+    static constexpr const char* BROKEN_SUFFIX = Libraries::Files::KeptFile::BROKEN_SUFFIX;
+    static constexpr int MAX_BROKEN_COPIES = Libraries::Files::KeptFile::MAX_BROKEN_COPIES;
     // A larger file is no save of this game: it is kept aside unread.
-    static constexpr std::uintmax_t MAX_FILE_BYTES = 1024 * 1024;
+    static constexpr std::uintmax_t MAX_FILE_BYTES = Libraries::Files::KeptFile::MAX_FILE_BYTES;
 
     // True once LoadSaveData has run.
     bool IsLoaded() const { return m_IsLoaded; }
@@ -89,7 +90,7 @@ private:
     bool m_IsDirty = false;
     bool m_IsUrgent = false;
     bool m_IsWriteBlocked = false;
-    bool m_IsFailureReported = false;
+    Libraries::Files::KeptFile::WriteReport m_WriteReport;
     long long m_SeenFailures = 0;
     long long m_SeenWrites = 0;
     long long m_SaveSnapshots = 0;

@@ -1,41 +1,13 @@
 #include "Games/Settings/GameSettings.h"
 
+#include "engine/scene/JsonFile.h"
+
 #include <cmath>
 #include <nlohmann/json.hpp>
 
 namespace Games::Settings {
 
 namespace {
-
-// A value as the file had it, for a log line; bad UTF-8 cannot make this throw.
-std::string Shown(const nlohmann::json& j) {
-    return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-// Nesting outside strings, measured before parsing so that hostile input cannot make the parser
-// recurse deeply.
-int MaxDepth(const std::string& text) {
-    int depth = 0, deepest = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '{' || c == '[')
-            deepest = std::max(deepest, ++depth);
-        else if (c == '}' || c == ']')
-            --depth;
-    }
-    return deepest;
-}
 
 void ReadBool(const nlohmann::json& root, const char* key, bool& out, std::vector<std::string>& warnings) {
     auto it = root.find(key);
@@ -44,7 +16,7 @@ void ReadBool(const nlohmann::json& root, const char* key, bool& out, std::vecto
     if (it->is_boolean())
         out = it->get<bool>();
     else
-        warnings.push_back(std::string(key) + ": expected true or false, found " + Shown(*it) +
+        warnings.push_back(std::string(key) + ": expected true or false, found " + Engine::JsonKind(*it) +
                            "; the default is used");
 }
 
@@ -59,7 +31,7 @@ void ReadVolume(const nlohmann::json& root, const char* key, float& out, std::ve
             return;
         }
     }
-    warnings.push_back(std::string(key) + ": expected a number from 0 to 1, found " + Shown(*it) +
+    warnings.push_back(std::string(key) + ": expected a number from 0 to 1, found " + Engine::JsonKind(*it) +
                        "; the default is used");
 }
 
@@ -105,19 +77,9 @@ std::string GameSettings::ToJson() const {
 
 bool GameSettings::FromJson(const std::string& text, GameSettings& out, std::vector<std::string>& warnings,
                             std::string& error) {
-    if (text.size() > MAX_FILE_BYTES) {
-        error = "larger than " + std::to_string(MAX_FILE_BYTES) + " bytes";
+    nlohmann::json root;
+    if (!Engine::ParseJsonText(text, "its text", root, error))
         return false;
-    }
-    if (MaxDepth(text) > MAX_DEPTH) {
-        error = "nested deeper than " + std::to_string(MAX_DEPTH) + " levels";
-        return false;
-    }
-    const nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-    if (root.is_discarded()) {
-        error = "not valid JSON";
-        return false;
-    }
     if (!root.is_object()) {
         error = std::string("expected one JSON object, found ") + root.type_name();
         return false;
@@ -136,7 +98,8 @@ bool GameSettings::FromJson(const std::string& text, GameSettings& out, std::vec
             read.graphics_quality = *q;
         else
             warnings.push_back(
-                "graphics_quality: expected \"auto\", \"low\", \"medium\" or \"high\", found " + Shown(*it) +
+                "graphics_quality: expected \"auto\", \"low\", \"medium\" or \"high\", found " +
+                (it->is_string() ? std::string("another name") : Engine::JsonKind(*it)) +
                 "; the default is used");
     }
     out = read;

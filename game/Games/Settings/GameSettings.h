@@ -25,17 +25,13 @@ public:
 
     std::string ToJson() const;
     // False, with the reason in `error`, when the text is not a settings record at all (not
-    // JSON, not one object, too big or too deeply nested). A key of the wrong type or out of range
+    // JSON as Engine::ParseJsonText reads it, or not one object). A key of the wrong type or out of range
     // keeps its default and adds a line to `warnings`; unknown keys are ignored.
     static bool FromJson(const std::string& text, GameSettings& out, std::vector<std::string>& warnings,
                          std::string& error);
 
     static const char* QualityName(GraphicsQuality quality);
     static std::optional<GraphicsQuality> ParseQuality(const std::string& name);
-
-    // Larger files are not settings; nothing we write comes near it.
-    static constexpr std::size_t MAX_FILE_BYTES = 4096;
-    static constexpr int MAX_DEPTH = 4;
 };
 
 } // namespace Games::Settings

@@ -3,37 +3,16 @@
 #include "AudioMixerExtension.h"
 #include "Libraries/Devices/Vibration.h"
 #include "Libraries/Files/AtomicFile.h"
+#include "Libraries/Files/KeptFile.h"
 #include "engine/audio/AudioSource.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/Asset.h"
 
-#include <filesystem>
-#include <fstream>
-#include <sstream>
-
 namespace Games::Settings {
 
-namespace fs = std::filesystem;
-
-namespace {
-
-void KeepBrokenFile(const std::string& path, const std::string& reason) {
-    const std::string kept = path + SettingsManager::BROKEN_SUFFIX;
-    std::error_code ec;
-    fs::remove_all(kept, ec);
-    fs::rename(path, kept, ec);
-    if (ec)
-        Engine::Log::Warning("settings file {} is unusable ({}) and could not be kept as {} ({}); using the "
-                             "default settings",
-                             path, reason, kept, ec.message());
-    else
-        Engine::Log::Warning("settings file {} is unusable ({}); kept as {}, using the default settings",
-                             path, reason, kept);
-}
-
-} // namespace
+using Libraries::Files::KeptFile;
 
 std::string SettingsManager::SettingsFilePath() {
     return Engine::Paths::PersistentDataPath().string() + FILE_PATH;
@@ -43,37 +22,50 @@ void SettingsManager::Load() {
     const std::string path = SettingsFilePath();
     m_Settings = GameSettings();
     m_IsLoaded = true;
-    std::error_code ec;
-    const fs::file_status status = fs::status(path, ec);
-    if (!fs::exists(status)) {
-        Apply();
-        return;
+    m_IsWriteBlocked = false;
+    // Ours alone, as the folder's owner: a killed run's temporaries of the file and of its copy.
+    if (const int removed = KeptFile::RemoveLeftovers(path); removed > 0)
+        Engine::Log::Info("removed {} unfinished temporary settings file(s) beside {}", removed, path);
+    std::string text;
+    std::string reason;
+    switch (KeptFile::Read(path, text, reason)) {
+    case KeptFile::ReadResult::Missing:
+        break;
+    case KeptFile::ReadResult::Unreadable:
+        m_IsWriteBlocked = true;
+        Engine::Log::Error("settings file {} cannot be read ({}); it is left as it is and not written in "
+                           "this run, using the default settings",
+                           path, reason);
+        break;
+    case KeptFile::ReadResult::NotOurs:
+        KeepAside(path, reason);
+        break;
+    case KeptFile::ReadResult::Read: {
+        std::vector<std::string> warnings;
+        if (!GameSettings::FromJson(text, m_Settings, warnings, reason)) {
+            KeepAside(path, reason);
+            break;
+        }
+        for (const std::string& w : warnings)
+            Engine::Log::Warning("settings file {}: {}", path, w);
+        break;
     }
-    if (!fs::is_regular_file(status)) {
-        KeepBrokenFile(path, "not a regular file");
-        Apply();
-        return;
     }
-    if (fs::file_size(path, ec) > GameSettings::MAX_FILE_BYTES) {
-        KeepBrokenFile(path, "larger than " + std::to_string(GameSettings::MAX_FILE_BYTES) + " bytes");
-        Apply();
-        return;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (!in && !in.eof()) {
-        KeepBrokenFile(path, "cannot be read");
-        Apply();
-        return;
-    }
-    std::vector<std::string> warnings;
-    std::string error;
-    if (!GameSettings::FromJson(text.str(), m_Settings, warnings, error))
-        KeepBrokenFile(path, error);
-    for (const std::string& w : warnings)
-        Engine::Log::Warning("settings file {}: {}", path, w);
     Apply();
+}
+
+void SettingsManager::KeepAside(const std::string& path, const std::string& reason) {
+    std::string copy;
+    std::string error;
+    if (KeptFile::KeepAside(path, nullptr, copy, error)) {
+        Engine::Log::Warning("settings file {} is unusable ({}); kept as {}, using the default settings",
+                             path, reason, copy);
+        return;
+    }
+    m_IsWriteBlocked = true;
+    Engine::Log::Error("settings file {} is unusable ({}) and could not be kept aside ({}); it is left as it "
+                       "is and not written in this run, using the default settings",
+                       path, reason, error);
 }
 
 void SettingsManager::Set(const GameSettings& settings) {
@@ -86,13 +78,20 @@ void SettingsManager::Set(const GameSettings& settings) {
     m_OnChangedAction.Invoke(m_Settings);
 }
 
-bool SettingsManager::Save() const {
+bool SettingsManager::Save() {
+    if (m_IsWriteBlocked)
+        return false;
     const std::string path = SettingsFilePath();
     std::string error;
     if (!Libraries::Files::AtomicFile::Write(path, m_Settings.ToJson(), error)) {
-        Engine::Log::Error("settings file {} not written ({}); the previous file is kept", path, error);
+        if (m_WriteReport.Failed())
+            Engine::Log::Error("settings file {} not written ({}); the previous file is kept, and writing is "
+                               "tried again quietly with the next change",
+                               path, error);
         return false;
     }
+    if (m_WriteReport.Succeeded())
+        Engine::Log::Info("settings file {} written again", path);
     return true;
 }
 

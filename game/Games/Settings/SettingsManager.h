@@ -1,9 +1,11 @@
 #pragma once
 // Owns the player's settings for the run: reads "<persistent data>/settings.json" once, applies
 // every change at once (mixer groups, vibration, graphics quality) and writes the file whole.
-// A file that is not a settings record is kept aside as "settings.json.broken" and the defaults
-// are used.
+// The file is read and kept as the save is (Libraries::Files::KeptFile): whatever is not a
+// settings record is kept aside as "settings.json.broken" (older copies numbered) and the defaults
+// are used; a file that cannot be read is left alone and not written in this run.
 #include "Games/Settings/GameSettings.h"
+#include "Libraries/Files/KeptFile.h"
 #include "Libraries/Singletons/Singleton.h"
 #include "engine/core/Action.h"
 
@@ -15,7 +17,6 @@ namespace Games::Settings {
 class SettingsManager : public Libraries::Singletons::Singleton<SettingsManager> {
 public:
     static constexpr const char* FILE_PATH = "/settings.json";
-    static constexpr const char* BROKEN_SUFFIX = ".broken";
     // The mixer the game's sources play through, and the parameters of its two groups.
     static constexpr const char* MIXER_PATH = "Params/GameAudioMixer";
     static constexpr const char* SE_VOLUME = "SEVolume";
@@ -31,7 +32,10 @@ public:
     void Set(const GameSettings& settings);
     // Pushes the current settings to the mixer, the vibration and the renderer.
     void Apply() const;
-    bool Save() const;
+    // False when the file was not written (a failure is logged once until a write works again).
+    bool Save();
+    // False after a load that found a file it must leave alone.
+    bool IsWritable() const { return !m_IsWriteBlocked; }
 
     // Raised after every change, with the new settings.
     Engine::Action<const GameSettings&>& OnChangedAction() { return m_OnChangedAction; }
@@ -50,8 +54,13 @@ private:
         return handler;
     }
 
+    // Keeps a bad file aside; when that fails the file is left alone and never written.
+    void KeepAside(const std::string& path, const std::string& reason);
+
     GameSettings m_Settings;
     bool m_IsLoaded = false;
+    bool m_IsWriteBlocked = false;
+    Libraries::Files::KeptFile::WriteReport m_WriteReport;
     Engine::Action<const GameSettings&> m_OnChangedAction;
 };
 

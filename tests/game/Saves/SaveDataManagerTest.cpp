@@ -6,6 +6,7 @@
 #include "engine/platform/Paths.h"
 #include "support/TempAssets.h"
 #include "support/TestWorld.h"
+#include "support/Unprivileged.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
@@ -24,6 +25,7 @@ using Games::Saves::SaveDataManager;
 using Libraries::Files::AtomicFile;
 using State = SaveData::ObjectData::State;
 namespace fs = std::filesystem;
+using TestSupport::RunUnprivileged;
 
 namespace {
 
@@ -83,22 +85,6 @@ protected:
 
     TestSupport::TempDir m_Data;
 };
-
-// Runs `body` in a child process without root's right to read and write everything (root is
-// dropped to nobody), with the folder's mode set first, so that permission faults are real. True
-// when the body returned true.
-bool RunUnprivileged(const fs::path& folder, mode_t folderMode, const std::function<bool()>& body) {
-    ::chmod(folder.c_str(), folderMode);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
-            ::_exit(3);
-        ::_exit(body() ? 0 : 1);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
 
 } // namespace
 

@@ -110,11 +110,11 @@ TEST(SaveDataJson, RejectsTextThatIsNoRecord) {
         {R"({"object_data":[{"object_id":1,)", "not valid JSON at byte 32"},
         {"null", "expected one JSON object, found null"},
         {"[]", "expected one JSON object, found array"},
-        {R"({"object_data":[{"object_id":1e999}]})", "not a usable JSON text"},
-        {R"({"clear_count":-1e400})", "not a usable JSON text"},
-        {"{\"a\":" + std::string(129, '[') + std::string(129, ']') + "}", "nested deeper than 128 levels"},
-        {std::string(100000, '[') + std::string(100000, ']'), "nested deeper than 128 levels"},
-        {std::string(100000, '{'), "nested deeper than 128 levels"},
+        {R"({"object_data":[{"object_id":1e999}]})", "holds a number out of range"},
+        {R"({"clear_count":-1e400})", "holds a number out of range"},
+        {"{\"a\":" + std::string(129, '[') + std::string(129, ']') + "}", "more than 128"},
+        {std::string(100000, '[') + std::string(100000, ']'), "more than 128"},
+        {std::string(100000, '{'), "more than 128"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.substr(0, 60));

@@ -1,0 +1,54 @@
+#include "Games/Settings/GraphicsQualityChoice.h"
+#include "Games/Settings/SettingsManager.h"
+
+#include <gtest/gtest.h>
+#include <optional>
+
+using Engine::QualityTier;
+using Games::Settings::GraphicsQualityChoice;
+using Quality = Games::Settings::GameSettings::GraphicsQuality;
+
+TEST(GraphicsQualityChoiceTest, TheSettingTheCommandLineAndTheRenderersPickDecideTheTier) {
+    struct Case {
+        Quality setting;
+        std::optional<QualityTier> commandLine;
+        QualityTier pick;
+        QualityTier expected;
+    };
+    const Case cases[] = {
+        // "auto" is the renderer's pick.
+        {Quality::Auto, std::nullopt, QualityTier::Low, QualityTier::Low},
+        {Quality::Auto, std::nullopt, QualityTier::Medium, QualityTier::Medium},
+        {Quality::Auto, std::nullopt, QualityTier::High, QualityTier::High},
+        // A named quality holds over the renderer's pick.
+        {Quality::Low, std::nullopt, QualityTier::High, QualityTier::Low},
+        {Quality::Medium, std::nullopt, QualityTier::Low, QualityTier::Medium},
+        {Quality::High, std::nullopt, QualityTier::Low, QualityTier::High},
+        // The command line holds over both.
+        {Quality::Auto, QualityTier::High, QualityTier::Low, QualityTier::High},
+        {Quality::Low, QualityTier::High, QualityTier::Low, QualityTier::High},
+        {Quality::High, QualityTier::Low, QualityTier::High, QualityTier::Low},
+        {Quality::Medium, QualityTier::Medium, QualityTier::High, QualityTier::Medium},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "setting " << static_cast<int>(c.setting) << ", command line "
+                                          << (c.commandLine ? QualityTierName(*c.commandLine) : "none")
+                                          << ", pick " << QualityTierName(c.pick));
+        GraphicsQualityChoice choice(c.commandLine, c.pick);
+        EXPECT_EQ(choice.TierFor(c.setting), c.expected);
+        EXPECT_EQ(choice.TierFor(c.setting), c.expected) << "another setting changed: the tier stays";
+    }
+}
+
+TEST(GraphicsQualityChoiceTest, ThePlayersChoiceOnThePanelEndsTheCommandLinesHold) {
+    GraphicsQualityChoice choice(QualityTier::High, QualityTier::Low);
+    EXPECT_EQ(choice.TierFor(Quality::Medium), QualityTier::High) << "the file's value, overridden";
+    EXPECT_EQ(choice.TierFor(Quality::Auto), QualityTier::Low) << "picked on the panel";
+    EXPECT_EQ(choice.TierFor(Quality::Medium), QualityTier::Medium);
+}
+
+TEST(GraphicsQualityChoiceTest, WithoutARendererThereAreNoTiersToOffer) {
+    Games::Settings::SettingsManager::SetGraphicsQualityHandler([](Quality) {});
+    GraphicsQualityChoice::Install(); // no running window
+    EXPECT_FALSE(Games::Settings::SettingsManager::HasGraphicsTiers());
+}
