@@ -3,12 +3,12 @@
 // walkers. Cases as {lying, in flight, walkers}; the first row of each group varies one of them.
 // Only RunFrame is timed; keeping the flight stream full is not.
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayer.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
 #include "Games/Scenes/MainGame/Objects/Block.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreator.h"
-#include "Games/Startups/Startup.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
@@ -60,8 +60,7 @@ public:
         options.dataDir = m_Sandbox.DataPath().string();
         options.firstScene = 1;
         m_App = std::make_unique<Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        Games::Apps::GameWiring::Install(*m_App);
         UI::Screen::SetSize(720, 1280);
     }
     ~StressRun() {

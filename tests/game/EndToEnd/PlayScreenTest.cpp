@@ -3,6 +3,7 @@
 // report, and the first-run hint.
 #include "Bots/AutoPlayRun.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Buttons/ButtonController.h"
 #include "Games/Scenes/MainGame/Guides/GuideView.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
@@ -14,7 +15,6 @@
 #include "Games/Scenes/MainGame/UIs/SettingsPanelUI.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Settings/SettingsManager.h"
-#include "Games/Startups/Startup.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -56,8 +56,7 @@ protected:
         options.frames = frames;
         options.reportPath = (m_Sandbox.DataPath() / "report.json").string();
         m_App = std::make_unique<Engine::Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        Games::Apps::GameWiring::Install(*m_App);
         m_App->SetReportWriter(&Games::Scenes::RunReport::Write);
         long long frame = 0;
         Bots::AutoPlayRun::Options botOptions;

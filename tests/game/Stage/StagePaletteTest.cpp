@@ -2,12 +2,12 @@
 // entry, and its completed pieces show exactly the colours the old per-piece overrides gave them,
 // while the pink house keeps the town's palette.
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/DataTables/ObjectTable.h"
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/Objects/BlockColorParam.h"
 #include "Games/Scenes/MainGame/Objects/ObjectColorChanger.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
-#include "Games/Startups/Startup.h"
 #include "engine/core/Layers.h"
 #include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/Application.h"
@@ -33,8 +33,7 @@ protected:
         options.dataDir = m_Sandbox.DataPath().string();
         options.firstScene = 1;
         m_App = std::make_unique<Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        Games::Apps::GameWiring::Install(*m_App);
     }
     ~StagePalette() override {
         m_App.reset();

@@ -3,9 +3,9 @@
 // scene is built again on request and the progress comes back from the save.
 #include "Tools/LiveReload.h"
 #include "Games/Apps/AppInitializer.h"
+#include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
-#include "Games/Startups/Startup.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
@@ -56,8 +56,7 @@ protected:
         options.dataDir = m_Sandbox.DataPath().string();
         options.firstScene = 1;
         m_App = std::make_unique<Application>(options);
-        m_App->SetBuildScenes({"Scenes/Boot", "Scenes/MainGame"}, {"Boot", "MainGame"});
-        m_App->SetStartupHook(&Games::Startups::Startup::Initialize);
+        Games::Apps::GameWiring::Install(*m_App);
     }
     ~LiveReload() override {
         m_App.reset();
