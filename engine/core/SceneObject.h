@@ -26,7 +26,12 @@ public:
     void SetActive(bool active);
 
     int Layer() const { return m_Layer; }
-    void SetLayer(int layer) { m_Layer = layer; }
+    void SetLayer(int layer) {
+        if (layer == m_Layer)
+            return;
+        m_Layer = layer;
+        m_Transform->NotifyListeners();
+    }
     const std::string& Tag() const { return m_Tag; }
     void SetTag(std::string tag) { m_Tag = std::move(tag); }
 

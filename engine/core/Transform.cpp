@@ -10,11 +10,18 @@ namespace Engine {
 
 void Transform::MarkDirty() {
     ++m_Version;
+    NotifyListeners();
     if (m_Dirty)
         return;
     m_Dirty = true;
     for (Transform* c : m_Children)
         c->MarkDirty();
+}
+
+void Transform::RemoveListener(TransformListener& listener) {
+    auto it = std::find(m_Listeners.begin(), m_Listeners.end(), &listener);
+    if (it != m_Listeners.end())
+        m_Listeners.erase(it);
 }
 
 void Transform::UpdateWorld() const {

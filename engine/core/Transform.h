@@ -8,6 +8,16 @@
 
 namespace Engine {
 
+// Told when a transform's world placement may have changed or its object's layer did; lets a
+// follower (a physics body) wait for changes instead of checking every step.
+class TransformListener {
+public:
+    virtual void TransformChanged() = 0;
+
+protected:
+    ~TransformListener() = default;
+};
+
 class Transform : public Component {
 public:
     const char* TypeName() const override { return "Transform"; }
@@ -64,6 +74,12 @@ public:
 
     // Change counter: bumps whenever the world placement of this transform may have changed.
     unsigned Version() const { return m_Version; }
+    void AddListener(TransformListener& listener) { m_Listeners.push_back(&listener); }
+    void RemoveListener(TransformListener& listener);
+    void NotifyListeners() {
+        for (TransformListener* listener : m_Listeners)
+            listener->TransformChanged();
+    }
 
 protected:
     // Subclasses (rect transforms) hook parent and size changes.
@@ -88,6 +104,7 @@ private:
     mutable Vector3 m_LossyScale{1.0f};
     mutable bool m_Dirty = true;
     unsigned m_Version = 0;
+    std::vector<TransformListener*> m_Listeners;
 };
 
 } // namespace Engine

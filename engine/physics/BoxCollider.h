@@ -8,9 +8,15 @@ class BoxCollider : public Collider {
     ENGINE_COMPONENT(BoxCollider)
 public:
     Vector3 Center() const { return m_Center; }
-    void SetCenter(const Vector3& center) { m_Center = center; }
+    void SetCenter(const Vector3& center) {
+        m_Center = center;
+        MarkChanged();
+    }
     Vector3 Size() const { return m_Size; }
-    void SetSize(const Vector3& size) { m_Size = size; }
+    void SetSize(const Vector3& size) {
+        m_Size = size;
+        MarkChanged();
+    }
 
 protected:
     void GetBox(Vector3& center, Vector3& size) const override {

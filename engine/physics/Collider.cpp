@@ -13,6 +13,11 @@ void Collider::OnEnable() {
     World::Current().GetSystem<PhysicsSystem>().AddCollider(*this);
 }
 
+void Collider::MarkChanged() {
+    if (m_System && !m_SyncQueued)
+        m_System->QueueSync(*this);
+}
+
 void Collider::OnDisable() {
     if (m_System)
         m_System->RemoveCollider(*this);

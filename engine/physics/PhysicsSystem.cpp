@@ -48,6 +48,8 @@ void PhysicsSystem::AddCollider(Collider& c) {
     if (c.m_System)
         return;
     c.m_System = this;
+    c.m_Order = m_NextOrder++;
+    c.GetTransform()->AddListener(c);
     m_Colliders.push_back(&c);
     Rebind(*c.GetSceneObject());
 }
@@ -56,6 +58,11 @@ void PhysicsSystem::RemoveCollider(Collider& c) {
     if (c.m_System != this)
         return;
     Unlist(m_Colliders, &c);
+    c.GetTransform()->RemoveListener(c);
+    if (c.m_SyncQueued) {
+        Unlist(m_Changed, &c);
+        c.m_SyncQueued = false;
+    }
     c.m_System = nullptr;
     Rigidbody* rb = c.m_AttachedRigidbody;
     c.m_AttachedRigidbody = nullptr;
@@ -188,6 +195,11 @@ void PhysicsSystem::Rebind(SceneObject& object) {
     }
 }
 
+void PhysicsSystem::QueueSync(Collider& c) {
+    c.m_SyncQueued = true;
+    m_Changed.push_back(&c);
+}
+
 void PhysicsSystem::SyncCollider(Collider& c) {
     Transform* t = c.GetTransform();
     Vector3 center, size;
@@ -212,8 +224,14 @@ void PhysicsSystem::SyncCollider(Collider& c) {
 }
 
 void PhysicsSystem::FixedStep(float fixedDelta) {
-    for (Collider* c : m_Colliders)
+    // In the order the colliders joined, as a walk over all of them would push the changes.
+    std::sort(m_Changed.begin(), m_Changed.end(),
+              [](const Collider* a, const Collider* b) { return a->m_Order < b->m_Order; });
+    for (Collider* c : m_Changed) {
+        c->m_SyncQueued = false;
         SyncCollider(*c);
+    }
+    m_Changed.clear();
     for (Rigidbody* rb : m_Rigidbodies) {
         rb->Push();
         if (!rb->m_OwnBody)

@@ -53,6 +53,7 @@ private:
     // Works out which body each collider and rigidbody of the object uses.
     void Rebind(SceneObject& object);
     void CreateColliderBody(Collider& collider);
+    void QueueSync(Collider& collider);
     void SyncCollider(Collider& collider);
     int LayerOf(SceneObject& object, int& synced, const char* what);
     void SaveMotion(Rigidbody& body);
@@ -75,6 +76,9 @@ private:
 
     PhysicsWorld m_World;
     std::vector<Collider*> m_Colliders;
+    // Colliders whose transform, box, trigger flag or layer may have changed since the last step.
+    std::vector<Collider*> m_Changed;
+    uint64_t m_NextOrder = 0;
     std::vector<Rigidbody*> m_Rigidbodies;
 
     std::vector<Pending> m_Queue;

@@ -6,6 +6,7 @@
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/scene/SceneLoader.h"
+#include "engine/scene/TypeRegistry.h"
 #include "support/TestWorld.h"
 
 #include <functional>
@@ -313,6 +314,45 @@ TEST_F(PhysicsComponents, StaticCollidersFollowTheirTransformAndScale) {
     parent->GetTransform()->SetPosition({6, 0, 0});
     Frame();
     EXPECT_EQ(fieldLog->events.back(), "enter Player");
+}
+
+// Physics pushes only the colliders told of a change: each way a still collider can change must tell.
+TEST_F(PhysicsComponents, StillCollidersHearEveryChangeThatMovesThem) {
+    struct Case {
+        const char* what;
+        std::function<void(BoxCollider& field)> change;
+    };
+    const std::vector<Case> cases = {
+        {"a loader writing its box",
+         [](BoxCollider& box) {
+             LoadContext ctx("test");
+             TypeRegistry::ReadComponentFields(box, Json::parse(R"({"m_Size": [6, 1, 1]})"), ctx);
+             box.OnValidate();
+         }},
+        {"its grandparent moving twice",
+         [](BoxCollider& box) {
+             SceneObject* grand = SceneObject::Create("Grand");
+             SceneObject* parent = SceneObject::Create("Parent", grand->GetTransform());
+             box.GetTransform()->SetParent(parent->GetTransform(), true);
+             (void)box.GetTransform()->Position(); // clean, so that the first move dirties the tree
+             grand->GetTransform()->SetPosition({1, 0, 0});
+             grand->GetTransform()->SetPosition({2.4f, 0, 0});
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m_World.reset();
+        m_World = std::make_unique<Engine::World>();
+        m_World->CreateScene("Test");
+        BoxCollider* field = Box("Field", {0, 0, 0}, {1, 1, 1}, true);
+        TriggerLog* fieldLog = AddLog(field);
+        Mover("Player", {2.4f, 0, 0});
+        Frames(3);
+        EXPECT_TRUE(fieldLog->events.empty());
+        c.change(*field);
+        Frame();
+        EXPECT_EQ(fieldLog->events, (Lines{"enter Player"}));
+    }
 }
 
 TEST_F(PhysicsComponents, IsTriggerCanChangeAtRunTime) {
