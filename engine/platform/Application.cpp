@@ -229,7 +229,6 @@ int Application::RunWindowed() {
     };
     fitScreen();
     m_Renderer = &renderer;
-    m_FrameWork.reserve(1 << 14);
     if (!Boot())
         Log::Error("the first scene did not load cleanly; running on with what loaded");
 
@@ -265,24 +264,28 @@ int Application::RunWindowed() {
         sceneRenderer.BuildFrame(frame, window.DrawableSize());
         renderer.Render(frame, window.DrawableSize());
         overlay.Draw();
-        // The frame's work, without the wait for the next one.
-        m_FrameTimes.Add(static_cast<double>(SDL_GetPerformanceCounter() - now) / freq * 1000.0);
-        if (!m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames)
-            break;
+        // A screenshot is read from the last frame before it is presented.
+        const bool screenshotFrame =
+            !m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames;
         const Uint64 drawn = SDL_GetPerformanceCounter();
-        window.SwapBuffers();
-        if (m_FirstFrameSeconds >= 0.0) {
-            m_FrameParts[0] += static_cast<double>(simulated - now) / freq;
-            m_FrameParts[1] += static_cast<double>(drawn - simulated) / freq;
-            m_FrameParts[2] += static_cast<double>(SDL_GetPerformanceCounter() - drawn) / freq;
-        }
-        int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
-        double spent = static_cast<double>(SDL_GetPerformanceCounter() - now) / freq;
-        if (m_FirstFrameSeconds < 0.0)
+        if (!screenshotFrame)
+            window.SwapBuffers();
+        const Uint64 presented = SDL_GetPerformanceCounter();
+        // The frame's work, without the wait for the next one. The first frame's time is the
+        // start's (first_frame_ms); the frame statistics are of the frames after it.
+        const double spent = static_cast<double>(presented - now) / freq;
+        if (m_FirstFrameSeconds < 0.0) {
             m_FirstFrameSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
-        else
-            m_FrameWork.push_back(static_cast<float>(spent));
+        } else {
+            m_FrameTimes.Add(spent * 1000.0);
+            m_FrameParts[0] += static_cast<double>(simulated - now) / freq;
+            m_FrameParts[1] += static_cast<double>(drawn - simulated) / freq;
+            m_FrameParts[2] += static_cast<double>(presented - drawn) / freq;
+        }
+        if (screenshotFrame)
+            break;
+        int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
         double wait = 1.0 / fps - spent;
         if (wait > 0.001)
             SDL_Delay(static_cast<Uint32>(wait * 1000.0));
@@ -319,40 +322,24 @@ nlohmann::json Application::BuildReport() const {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_StartWall).count();
     report["scene"] = RunningSceneName();
     if (m_FirstFrameSeconds >= 0.0) {
-        // Windowed runs: how long the first frame took to appear and what the frames after it cost.
-        nlohmann::json frames;
-        frames["first_frame_ms"] = m_FirstFrameSeconds * 1000.0;
+        // Windowed runs: how long the first frame took to appear, the tier it was drawn at, the
+        // memory peak, and where the work of each later frame went on average (`frame_ms` has
+        // their times): the game's step, handing the frame to GL, and presenting it (where a
+        // software GL finishes drawing).
+        nlohmann::json windowed;
+        windowed["first_frame_ms"] = m_FirstFrameSeconds * 1000.0;
 #ifdef __linux__
         rusage usage{};
         if (getrusage(RUSAGE_SELF, &usage) == 0)
-            frames["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
+            windowed["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 #endif
         if (m_Renderer != nullptr)
-            frames["quality"] = QualityTierName(m_Renderer->Tier());
-        if (!m_FrameWork.empty()) {
-            std::vector<float> sorted = m_FrameWork;
-            std::sort(sorted.begin(), sorted.end());
-            double sum = 0.0;
-            for (float f : sorted)
-                sum += f;
-            const auto at = [&](double q) {
-                return sorted[std::min(sorted.size() - 1,
-                                       static_cast<size_t>(q * static_cast<double>(sorted.size())))] *
-                       1000.0;
-            };
-            frames["count"] = sorted.size();
-            frames["mean_ms"] = sum / static_cast<double>(sorted.size()) * 1000.0;
-            frames["median_ms"] = at(0.5);
-            frames["p95_ms"] = at(0.95);
-            frames["max_ms"] = sorted.back() * 1000.0;
-            // Where a frame's work goes, on average: the game's step, handing the frame to GL, and
-            // presenting it (where a software GL finishes drawing).
-            const double n = static_cast<double>(sorted.size());
-            frames["simulate_ms"] = m_FrameParts[0] / n * 1000.0;
-            frames["draw_ms"] = m_FrameParts[1] / n * 1000.0;
-            frames["present_ms"] = m_FrameParts[2] / n * 1000.0;
-        }
-        report["frame_stats"] = frames;
+            windowed["quality"] = QualityTierName(m_Renderer->Tier());
+        const double n = std::max<double>(1.0, static_cast<double>(m_FrameTimes.Count()));
+        windowed["simulate_ms"] = m_FrameParts[0] / n * 1000.0;
+        windowed["draw_ms"] = m_FrameParts[1] / n * 1000.0;
+        windowed["present_ms"] = m_FrameParts[2] / n * 1000.0;
+        report["windowed"] = windowed;
     }
     report["frame_ms"] = m_FrameTimes.Summary();
     if (m_ReportWriter)

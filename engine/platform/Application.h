@@ -115,10 +115,9 @@ private:
     FrameTimes m_FrameTimes;
     std::chrono::steady_clock::time_point m_StartWall;
     GLRenderer* m_Renderer = nullptr;
-    // Windowed: seconds from the start of Run to the first frame shown, and what each frame's
-    // work (simulation, drawing, presenting; not the wait for the next frame) took.
+    // Windowed: seconds from the start of Run to the first frame shown, and the summed parts of
+    // the later frames' work (not the wait for the next frame).
     double m_FirstFrameSeconds = -1.0;
-    std::vector<float> m_FrameWork;
     double m_FrameParts[3] = {0.0, 0.0, 0.0}; // seconds: simulate, draw, present
 };
 

@@ -163,7 +163,6 @@ RendererSettings RendererSettings::ForTier(QualityTier tier) {
     case QualityTier::Medium:
         s.msaaSamples = 2;
         s.shadowMapSize = 2048;
-        s.shadowTaps = 4;
         s.detailPixels = 1.5f;
         s.effects = true;
         break;
@@ -307,7 +306,7 @@ unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, co
 }
 
 bool GLRenderer::BuildMeshProgram() {
-    const int taps = m_Settings.shadowTaps >= 12 ? 12 : m_Settings.shadowTaps >= 4 ? 4 : 1;
+    const int taps = m_Settings.shadowTaps >= 4 ? 4 : 1;
     const std::string defines = "#define SHADOW_TAPS " + std::to_string(taps) + "\n#define EFFECTS " +
                                 (m_Settings.effects ? "1" : "0") + "\n";
     const GLuint program = BuildProgram("mesh", Shaders::MESH_VERTEX, Shaders::MESH_FRAGMENT, defines);
@@ -1010,7 +1009,7 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
     m_Seen.clear();
     m_Casters.clear();
     m_StillCasters.clear();
-    ++m_FrameNumber;
+    m_NewTracks.clear();
     m_SeenOrder.clear();
     m_Dropped = 0;
     for (const MeshInstance& m : frame.meshes) {
@@ -1031,14 +1030,13 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
             if (m.id != 0) {
                 uint64_t placement = HashBytes(1469598103934665603ull, &m.model[0][0], sizeof(Matrix4));
                 placement = HashBytes(placement, &m.mesh, sizeof(m.mesh));
-                CasterTrack& track = m_Tracks[m.id];
-                if (track.placement == placement && track.lastFrame + 1 == m_FrameNumber)
-                    ++track.stillFrames;
-                else
-                    track.stillFrames = 0;
-                track.placement = placement;
-                track.lastFrame = m_FrameNumber;
-                still = track.stillFrames >= 30;
+                const auto last =
+                    std::lower_bound(m_Tracks.begin(), m_Tracks.end(), m.id,
+                                     [](const CasterTrack& t, uint32_t id) { return t.id < id; });
+                const bool kept = last != m_Tracks.end() && last->id == m.id && last->placement == placement;
+                const uint32_t stillFrames = kept ? last->stillFrames + 1 : 0;
+                m_NewTracks.push_back({m.id, stillFrames, placement});
+                still = stillFrames >= 30;
             }
             std::vector<MeshInstance>& list = still ? m_StillCasters : m_Casters;
             list.push_back(m);
@@ -1077,10 +1075,12 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
     m_Batcher.Build(m_SeenSorted, allMeshes);
     m_ShadowBatcher.Build(m_Casters, allMeshes);
     m_StillBatcher.Build(m_StillCasters, allMeshes);
-    // Forget casters gone for a while.
-    if (m_FrameNumber % 600 == 0)
-        std::erase_if(m_Tracks,
-                      [&](const auto& entry) { return entry.second.lastFrame + 600 < m_FrameNumber; });
+    // The scene hands its meshes over in the same order each frame, so this is mostly sorted already.
+    if (!std::is_sorted(m_NewTracks.begin(), m_NewTracks.end(),
+                        [](const CasterTrack& a, const CasterTrack& b) { return a.id < b.id; }))
+        std::sort(m_NewTracks.begin(), m_NewTracks.end(),
+                  [](const CasterTrack& a, const CasterTrack& b) { return a.id < b.id; });
+    std::swap(m_Tracks, m_NewTracks);
 }
 
 void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {

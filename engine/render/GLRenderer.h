@@ -35,7 +35,7 @@ struct RendererSettings {
     QualityTier tier = QualityTier::High;
     int msaaSamples = 4; // 0 turns multisampling off
     int shadowMapSize = 2048;
-    int shadowTaps = 12; // filtered depth comparisons per shaded pixel: 12 (a soft disc), 4 or 1
+    int shadowTaps = 4; // filtered depth comparisons per shaded pixel: 4 (a soft edge) or 1
     // A rounded edge or curve narrower than this many pixels on screen is drawn with a plainer
     // mesh; 0 keeps every mesh at full detail.
     float detailPixels = 0.0f;
@@ -173,14 +173,14 @@ private:
     unsigned m_InstanceBuffer = 0, m_ShadowInstanceBuffer = 0;
     size_t m_InstanceCapacity = 0, m_ShadowInstanceCapacity = 0;
     std::vector<MeshInstance> m_Seen, m_Casters, m_StillCasters;
-    // Each known caster's last placement and for how many frames it has kept it.
+    // Each caster's placement and for how many frames it has kept it: the last frame's casters
+    // by id (a caster missing from a frame starts over), and this frame's, made next to them.
     struct CasterTrack {
-        uint64_t placement = 0;
+        uint32_t id = 0;
         uint32_t stillFrames = 0;
-        uint32_t lastFrame = 0;
+        uint64_t placement = 0;
     };
-    std::unordered_map<uint32_t, CasterTrack> m_Tracks;
-    uint32_t m_FrameNumber = 0;
+    std::vector<CasterTrack> m_Tracks, m_NewTracks;
     std::vector<std::pair<float, uint32_t>> m_SeenOrder;
     std::vector<MeshInstance> m_SeenSorted;
     InstanceBatcher m_Batcher, m_ShadowBatcher;

@@ -14,7 +14,7 @@ constexpr const char* ES_HEADER = "#version 300 es\n"
                                   "precision highp sampler2DShadow;\n";
 
 // Lit, unlit and transparent meshes, instanced: one model matrix and colour per instance. The
-// renderer defines SHADOW_TAPS (1, 4 or 12) and EFFECTS (0 or 1) for its quality tier.
+// renderer defines SHADOW_TAPS (1 or 4) and EFFECTS (0 or 1) for its quality tier.
 constexpr const char* MESH_VERTEX = R"(
 layout(location = 0) in vec3 a_Position;
 layout(location = 1) in vec3 a_Normal;
@@ -76,13 +76,10 @@ uniform vec2 u_Fog;      // start, end
 
 out vec4 o_Color;
 
-#if SHADOW_TAPS == 12
-const vec2 TAPS[12] = vec2[12](
-    vec2(-0.326, -0.406), vec2(-0.840, -0.074), vec2(-0.696, 0.457), vec2(-0.203, 0.621),
-    vec2(0.962, -0.195), vec2(0.473, -0.480), vec2(0.519, 0.767), vec2(0.185, -0.893),
-    vec2(0.507, 0.064), vec2(0.896, 0.412), vec2(-0.322, -0.933), vec2(-0.792, -0.598));
-#elif SHADOW_TAPS == 4
-const vec2 TAPS[4] = vec2[4](vec2(-0.6, -0.2), vec2(0.2, -0.6), vec2(0.6, 0.2), vec2(-0.2, 0.6));
+#if SHADOW_TAPS == 4
+// A square of four filtered comparisons, each itself over 2x2 texels: as soft as a twelve-tap
+// disc of the same radius, at a third of the lookups.
+const vec2 TAPS[4] = vec2[4](vec2(-0.5, -0.5), vec2(0.5, -0.5), vec2(-0.5, 0.5), vec2(0.5, 0.5));
 #endif
 
 // cosine: of the angle between the surface, turned to the viewer, and the way to the sun.

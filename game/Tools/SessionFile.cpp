@@ -265,7 +265,7 @@ Json SessionFile::Comparable(const Json& report) {
     // What depends on the machine rather than on the play: wall time, where the data folder was,
     // how often the writer found the disk free, and frame timings.
     if (copy.is_object())
-        for (const char* key : {"wall_seconds", "save_file", "save_files_written", "frame_ms", "frame_stats"})
+        for (const char* key : {"wall_seconds", "save_file", "save_files_written", "frame_ms", "windowed"})
             copy.erase(key);
     return copy;
 }

@@ -171,7 +171,7 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
     nlohmann::json a = nlohmann::json::parse(ReadFile(first)), b = nlohmann::json::parse(ReadFile(second));
     // What depends on the machine rather than on the play.
     for (auto* r : {&a, &b})
-        for (const char* key : {"wall_seconds", "save_file", "save_files_written", "frame_ms", "frame_stats"})
+        for (const char* key : {"wall_seconds", "save_file", "save_files_written", "frame_ms", "windowed"})
             r->erase(key);
     EXPECT_EQ(a, b);
     EXPECT_TRUE(a["stage_clear"].get<bool>());
