@@ -32,12 +32,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using TestSupport::ReadText;
 
 // Starts the program with `args`, its output going to `log`.
 pid_t Start(const std::vector<std::string>& args, const fs::path& log) {

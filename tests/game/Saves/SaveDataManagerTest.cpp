@@ -32,12 +32,7 @@ namespace {
 const char* EXAMPLE =
     R"({"object_data":[{"object_id":1,"state":2,"paid_block_num":30,"created_block_num":0}],"clear_count":1})";
 
-std::string ReadText(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-}
+using TestSupport::ReadText;
 
 class SaveDataManagerTest : public TestSupport::WorldTest {
 protected:
