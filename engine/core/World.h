@@ -151,7 +151,7 @@ private:
     Action<Scene&> m_OnSceneLoaded;
 
     // The behaviours each step calls, in creation order: Start pending, Update, tasks to resume,
-    // LateUpdate, FixedUpdate. Only live behaviours are listed; a block lying still is in none.
+    // LateUpdate, FixedUpdate. Only live behaviours are listed; one with nothing to run is in none.
     uint64_t m_NextSerial = 0;
     DispatchList m_StartList;
     DispatchList m_UpdateList;
