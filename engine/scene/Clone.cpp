@@ -62,8 +62,9 @@ SceneObject* Build(const SceneObject& from, Transform* parent, const std::string
         const TypeInfo* info = TypeRegistry::Find(component->TypeName());
         if (info == nullptr || !info->createComponent || !info->castComponent) {
             const char* type = component->TypeName();
+            const Component& unknown = *component;
             Log::Error("clone of '{}': component type '{}' is not registered and is left out", from.Name(),
-                       *type ? type : typeid(*component).name());
+                       *type ? type : typeid(unknown).name());
             continue;
         }
         Component* copy = to->AddComponent(info->createComponent());
