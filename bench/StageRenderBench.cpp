@@ -31,6 +31,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Screen.h"
 #include "support/AllocationCounter.h"
+#include "support/StageLoad.h"
 
 #include <benchmark/benchmark.h>
 #include <chrono>
@@ -155,20 +156,8 @@ private:
     int m_ShadowRedraws = 0;
 };
 
-// Component fields as a scene document gives them.
-void SetFields(Component& component, const Json& fields) {
-    LoadContext ctx("StageRenderBench");
-    ctx.SetRoot(component.GetSceneObject());
-    TypeRegistry::ReadComponentFields(component, fields, ctx);
-    ctx.RunDeferred();
-}
-
-// A spread of points in [-1, 1] that looks random and is the same every run.
-float Scatter(int i, int salt) {
-    const float v =
-        std::sin(static_cast<float>(i) * 12.9898f + static_cast<float>(salt) * 78.233f) * 43758.547f;
-    return (v - std::floor(v)) * 2.0f - 1.0f;
-}
+using BenchSupport::Scatter;
+using BenchSupport::SetFields;
 
 // The blocks of the stress stage: a carpet lying around the player and a steady stream in flight.
 class BlockLoad {

@@ -18,6 +18,7 @@
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Screen.h"
+#include "support/StageLoad.h"
 
 #include <algorithm>
 #include <benchmark/benchmark.h>
@@ -37,19 +38,8 @@ using Games::Scenes::MainGame::Objects::BlockCreator;
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-void SetFields(Component& component, const Json& fields) {
-    LoadContext ctx("StressStepBench");
-    ctx.SetRoot(component.GetSceneObject());
-    TypeRegistry::ReadComponentFields(component, fields, ctx);
-    ctx.RunDeferred();
-}
-
-// A spread of points in [-1, 1] that looks random and is the same every run.
-float Scatter(int i, int salt) {
-    const float v =
-        std::sin(static_cast<float>(i) * 12.9898f + static_cast<float>(salt) * 78.233f) * 43758.547f;
-    return (v - std::floor(v)) * 2.0f - 1.0f;
-}
+using BenchSupport::Scatter;
+using BenchSupport::SetFields;
 
 class StressRun {
 public:
