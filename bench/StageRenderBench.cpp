@@ -89,13 +89,7 @@ GLContext* Context() {
 class StageRun {
 public:
     explicit StageRun(GLContext& gl) : m_GL(gl) {
-        Games::Apps::AppInitializer::ResetInstance();
-        ApplicationOptions options;
-        options.headless = true;
-        options.dataDir = m_Sandbox.DataPath().string();
-        options.firstScene = 1;
-        m_App = std::make_unique<Application>(options);
-        Games::Apps::GameWiring::Install(*m_App);
+        m_App = Games::Apps::GameWiring::StartHeadless(m_Sandbox.DataPath());
         m_Size = gl.window.DrawableSize();
         UI::Screen::SetSize(m_Size.x, m_Size.y);
         World().GetSystem<InputSystem>().SetScreen(Vector2(m_Size));

@@ -44,13 +44,7 @@ using BenchSupport::SetFields;
 class StressRun {
 public:
     StressRun() {
-        Games::Apps::AppInitializer::ResetInstance();
-        ApplicationOptions options;
-        options.headless = true;
-        options.dataDir = m_Sandbox.DataPath().string();
-        options.firstScene = 1;
-        m_App = std::make_unique<Application>(options);
-        Games::Apps::GameWiring::Install(*m_App);
+        m_App = Games::Apps::GameWiring::StartHeadless(m_Sandbox.DataPath());
         UI::Screen::SetSize(720, 1280);
     }
     ~StressRun() {

@@ -1,5 +1,6 @@
 #include "Games/Apps/GameWiring.h"
 
+#include "Games/Apps/AppInitializer.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Scenes/SceneNameExtensions.h"
 #include "Games/Startups/Startup.h"
@@ -23,6 +24,17 @@ void GameWiring::Install(Engine::Application& app) {
     app.SetBuildScenes(ScenePaths(), std::move(names));
     app.SetStartupHook(&Startups::Startup::Initialize);
     app.SetReportWriter(&Scenes::RunReport::Write);
+}
+
+std::unique_ptr<Engine::Application> GameWiring::StartHeadless(const std::filesystem::path& dataDir) {
+    AppInitializer::ResetInstance();
+    Engine::ApplicationOptions options;
+    options.headless = true;
+    options.dataDir = dataDir.string();
+    options.firstScene = static_cast<int>(Scenes::SceneName::MainGame);
+    auto app = std::make_unique<Engine::Application>(options);
+    Install(*app);
+    return app;
 }
 
 } // namespace Games::Apps

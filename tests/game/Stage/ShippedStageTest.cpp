@@ -82,13 +82,7 @@ constexpr int DIRECTOR_LIVE_PRIORITY = 100;
 class ShippedStageTest : public testing::Test {
 protected:
     ShippedStageTest() {
-        Games::Apps::AppInitializer::ResetInstance();
-        ApplicationOptions options;
-        options.headless = true;
-        options.dataDir = m_Sandbox.DataPath().string();
-        options.firstScene = 1;
-        m_App = std::make_unique<Application>(options);
-        Games::Apps::GameWiring::Install(*m_App);
+        m_App = Games::Apps::GameWiring::StartHeadless(m_Sandbox.DataPath());
         m_Input = &m_App->GetWorld().GetSystem<InputSystem>().Scripted();
     }
     ~ShippedStageTest() override {

@@ -26,15 +26,7 @@ using Games::Scenes::MainGame::Objects::StageObject;
 
 class StagePalette : public testing::Test {
 protected:
-    StagePalette() {
-        Games::Apps::AppInitializer::ResetInstance();
-        ApplicationOptions options;
-        options.headless = true;
-        options.dataDir = m_Sandbox.DataPath().string();
-        options.firstScene = 1;
-        m_App = std::make_unique<Application>(options);
-        Games::Apps::GameWiring::Install(*m_App);
-    }
+    StagePalette() { m_App = Games::Apps::GameWiring::StartHeadless(m_Sandbox.DataPath()); }
     ~StagePalette() override {
         m_App.reset();
         Games::Apps::AppInitializer::ResetInstance();

@@ -50,13 +50,7 @@ protected:
         AssetPaths::SetRoots(roots);
         Assets::ClearCache();
         Template::ClearCache();
-        Games::Apps::AppInitializer::ResetInstance();
-        ApplicationOptions options;
-        options.headless = true;
-        options.dataDir = m_Sandbox.DataPath().string();
-        options.firstScene = 1;
-        m_App = std::make_unique<Application>(options);
-        Games::Apps::GameWiring::Install(*m_App);
+        m_App = Games::Apps::GameWiring::StartHeadless(m_Sandbox.DataPath());
     }
     ~LiveReload() override {
         m_App.reset();
