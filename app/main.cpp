@@ -8,11 +8,11 @@
 #include "Tools/StageMap.h"
 #include "Tools/ToolOptions.h"
 #include "engine/core/Log.h"
+#include "engine/gfx/gl/GLRenderer.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/analytics/AnalyticsSettings.h"
-#include "engine/render/GLRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>

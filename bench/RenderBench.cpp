@@ -1,13 +1,14 @@
 // Frame cost of the GL renderer at the game's 720x1280: N instanced boxes with shadows and 200
 // particles, timed to the GPU's finish. Needs a display (xvfb-run -a -s "-screen 0 1280x1280x24");
 // without one the GL cases report an error and the CPU-side cases still run.
+#include "engine/gfx/Font.h"
+#include "engine/gfx/RenderFrame.h"
+#include "engine/gfx/TextLayout.h"
+#include "engine/gfx/gl/GLRenderer.h"
+#include "engine/gfx/gl/InstanceBatcher.h"
+#include "engine/gfx/gl/OverlayBuilder.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Font.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/InstanceBatcher.h"
-#include "engine/render/OverlayBuilder.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/render/TextLayout.h"
+#include "engine/render/FontLibrary.h"
 
 #include <benchmark/benchmark.h>
 #include <cmath>
@@ -110,7 +111,7 @@ BENCHMARK(BM_BatchInstances)->Arg(1000)->Arg(4000);
 // Building a screen of UI: 40 panels and 40 labels of mixed Latin and Japanese.
 void BM_BuildOverlay(benchmark::State& state) {
     Font font;
-    font.LoadDefault();
+    FontLibrary::LoadDefault(font);
     SpriteAtlas sprites;
     TextLayout layout;
     TextSettings settings;

@@ -15,16 +15,18 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "engine/framestep/SceneRenderer.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/MeshData.h"
+#include "engine/gfx/RenderFrame.h"
+#include "engine/gfx/SpriteAtlas.h"
+#include "engine/gfx/gl/GLRenderer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/Application.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Font.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/MeshData.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/SpriteAtlas.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/SpriteFolder.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/Template.h"
@@ -72,10 +74,10 @@ GLContext* Context() {
         settings.resizable = false;
         c->ready = c->window.Create(settings) && c->renderer.Initialize();
         if (c->ready) {
-            c->font.LoadDefault();
+            FontLibrary::LoadDefault(c->font);
             for (const auto& root : AssetPaths::Roots())
                 if (std::filesystem::is_directory(root / "Sprites"))
-                    c->sprites.LoadFolder((root / "Sprites").string());
+                    LoadSpriteFolder(c->sprites, (root / "Sprites").string());
         }
         return c;
     }();

@@ -1,8 +1,9 @@
 // The rich-text parser of text layout (<color>, <size>, <sprite>). The first bytes choose the
 // layout settings, the rest is the text.
 #include "FuzzSupport.h"
-#include "engine/render/Font.h"
-#include "engine/render/TextLayout.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/TextLayout.h"
+#include "engine/render/FontLibrary.h"
 
 #include <memory>
 
@@ -13,7 +14,7 @@ std::unique_ptr<Engine::Font> s_Font;
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
     Fuzz::Setup();
     s_Font = std::make_unique<Engine::Font>();
-    if (!s_Font->LoadDefault())
+    if (!Engine::FontLibrary::LoadDefault(*s_Font))
         std::abort();
     return 0;
 }

@@ -4,7 +4,7 @@
 // smoothing of a mesh's normals.
 #include "engine/core/SceneObject.h"
 #include "engine/core/World.h"
-#include "engine/render/MeshData.h"
+#include "engine/gfx/MeshData.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <string>

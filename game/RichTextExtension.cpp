@@ -1,9 +1,9 @@
 #include "RichTextExtension.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Font.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/Utf8.h"
 #include "engine/render/FontLibrary.h"
-#include "engine/render/Utf8.h"
 
 #include <algorithm>
 

@@ -1,7 +1,7 @@
 #include "StringExtension.h"
 
 #include "engine/core/Log.h"
-#include "engine/render/Utf8.h"
+#include "engine/gfx/Utf8.h"
 
 #include <algorithm>
 #include <regex>

@@ -2,7 +2,7 @@
 // Text on interface labels: an ellipsis for text that does not fit, and line breaking by the
 // Japanese rules on top of the label's own wrapping (a line never starts with a closing bracket,
 // small kana, a full stop and the like, and a run of dashes or leaders stays in one line).
-#include "engine/render/TextLayout.h"
+#include "engine/gfx/TextLayout.h"
 #include "engine/ui/Text.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 #include "TextureExtension.h"
 
-#include "engine/render/RenderTexture.h"
+#include "engine/gfx/RenderTexture.h"
 
 std::shared_ptr<Engine::Texture> TextureExtension::Copy(const Engine::Texture& texture) {
     const int width = texture.Width(), height = texture.Height();

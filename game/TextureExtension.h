@@ -1,6 +1,6 @@
 #pragma once
 // Copies of textures whose pixels can be read.
-#include "engine/render/Texture.h"
+#include "engine/gfx/Texture.h"
 
 #include <memory>
 

@@ -3,8 +3,8 @@
 // angles (every operation keeps the components it does not name), UI rectangle placement, and
 // the extents of a UI hierarchy.
 #include "engine/core/Transform.h"
+#include "engine/gfx/SpriteAtlas.h"
 #include "engine/math/Math.h"
-#include "engine/render/SpriteAtlas.h"
 #include "engine/ui/RectTransform.h"
 
 class TransformExtension {

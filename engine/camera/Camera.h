@@ -3,8 +3,8 @@
 // pixels with the origin at the bottom left of the viewport.
 #include "engine/camera/Ray.h"
 #include "engine/core/Component.h"
+#include "engine/gfx/RenderCamera.h"
 #include "engine/math/Math.h"
-#include "engine/render/RenderCamera.h"
 #include "engine/scene/TypeRegistry.h"
 
 namespace Engine {

@@ -1,4 +1,6 @@
 #include "engine/platform/Application.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/SpriteFolder.h"
 
 #include "engine/audio/AudioSystem.h"
 #include "engine/core/Layers.h"
@@ -6,14 +8,14 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "engine/debug/ImGuiLayer.h"
+#include "engine/framestep/SceneRenderer.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/SpriteAtlas.h"
+#include "engine/gfx/gl/GLRenderer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Font.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/SpriteAtlas.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadContext.h"
@@ -197,11 +199,11 @@ int Application::RunWindowed() {
         return RunHeadless();
     }
     Font font;
-    font.LoadDefault();
+    FontLibrary::LoadDefault(font);
     SpriteAtlas sprites;
     for (const auto& root : AssetPaths::Roots())
         if (std::filesystem::is_directory(root / "Sprites"))
-            sprites.LoadFolder((root / "Sprites").string());
+            LoadSpriteFolder(sprites, (root / "Sprites").string());
 
     World& world = *m_World;
     SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();

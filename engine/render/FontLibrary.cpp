@@ -10,6 +10,9 @@ namespace Engine {
 
 namespace {
 
+const char* const REGULAR_ASSETS[] = {"Fonts/Regular.ttf", "Fonts/Regular.otf"};
+const char* const BOLD_ASSETS[] = {"Fonts/Bold.ttf", "Fonts/Bold.otf"};
+
 std::unordered_map<std::string, std::shared_ptr<Font>>& Fonts() {
     static std::unordered_map<std::string, std::shared_ptr<Font>> fonts;
     return fonts;
@@ -18,7 +21,7 @@ std::unordered_map<std::string, std::shared_ptr<Font>>& Fonts() {
 std::shared_ptr<Font> LoadNamed(const std::string& name) {
     auto font = std::make_shared<Font>();
     if (name.empty()) {
-        font->LoadDefault();
+        FontLibrary::LoadDefault(*font);
         return font;
     }
     std::filesystem::path file;
@@ -42,6 +45,29 @@ const std::shared_ptr<Font>& Find(const std::string& name) {
 }
 
 } // namespace
+
+std::string FontLibrary::FindDefaultPath(bool bold) {
+    std::filesystem::path asset;
+    if (bold)
+        for (const char* path : BOLD_ASSETS)
+            if (AssetPaths::Resolve(path, asset, {""}))
+                return asset.string();
+    for (const char* path : REGULAR_ASSETS)
+        if (AssetPaths::Resolve(path, asset, {""}))
+            return asset.string();
+    return Font::FindSystemPath(bold);
+}
+
+bool FontLibrary::LoadDefault(Font& font, bool bold) {
+    std::string path = FindDefaultPath(bold);
+    if (path.empty()) {
+        Log::Error("Font: no font file found (looked for {} among the assets and Noto Sans CJK in "
+                   "/usr/share/fonts); text will lay out with estimated metrics and draw nothing",
+                   REGULAR_ASSETS[0]);
+        return false;
+    }
+    return font.Load(path, 0);
+}
 
 Font& FontLibrary::Get(const std::string& name) {
     return *Find(name);

@@ -1,8 +1,8 @@
 #pragma once
 // A material: a main colour, a shading model and named float properties ("_FillAmount").
 // Renderers share materials; a copy made at run time changes only its own users.
+#include "engine/gfx/RenderFrame.h"
 #include "engine/math/Math.h"
-#include "engine/render/RenderFrame.h"
 #include "engine/scene/TypeRegistry.h"
 
 #include <memory>

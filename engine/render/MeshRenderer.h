@@ -1,6 +1,6 @@
 #pragma once
 // Draws its object's mesh (MeshFilter) with its material, scaled and placed by the transform.
-#include "engine/render/Mesh.h"
+#include "engine/gfx/Mesh.h"
 #include "engine/render/Renderer.h"
 
 namespace Engine {

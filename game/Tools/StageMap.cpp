@@ -12,11 +12,12 @@
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/render/Font.h"
-#include "engine/render/Image.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/PixelImage.h"
+#include "engine/gfx/Utf8.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/render/Material.h"
 #include "engine/render/MeshRenderer.h"
-#include "engine/render/Utf8.h"
 
 #include <algorithm>
 #include <cmath>
@@ -55,7 +56,7 @@ public:
           m_Image(static_cast<int>((maxX - minX) * ppm), static_cast<int>((maxZ - minZ) * ppm), 0xffffffffu) {
     }
 
-    Engine::Image& Image() { return m_Image; }
+    Engine::PixelImage& Image() { return m_Image; }
     // World x/z to pixels: north (+z) up, east (+x) right.
     Engine::Vector2 ToPixel(float x, float z) const { return {(x - m_MinX) * m_Ppm, (m_MaxZ - z) * m_Ppm}; }
 
@@ -180,7 +181,7 @@ public:
 
 private:
     float m_MinX, m_MaxZ, m_Ppm;
-    Engine::Image m_Image;
+    Engine::PixelImage m_Image;
 };
 
 // The footprint of a renderer's mesh box seen from above: its lowest face's corners, in world x/z.
@@ -293,7 +294,7 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::string& pngPath
             canvas.FillPolygon(pts, s.colour, 0.9f);
         }
         Engine::Font font;
-        font.LoadDefault(true);
+        Engine::FontLibrary::LoadDefault(font, true);
         // The metre grid, stronger every 5 m, with coordinates along the top and left edges.
         for (int x = static_cast<int>(minX); x <= static_cast<int>(maxX); ++x)
             canvas.Line(canvas.ToPixel(static_cast<float>(x), minZ),

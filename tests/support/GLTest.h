@@ -2,9 +2,9 @@
 // What the GL tests share: a window with an OpenGL 3.3 context and the renderer started on it,
 // opened once per test suite, and pixel reads of what was drawn. GL tests need a display (run
 // them under xvfb-run); without one they skip, saying why.
+#include "engine/gfx/PixelImage.h"
+#include "engine/gfx/gl/GLRenderer.h"
 #include "engine/platform/Window.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/Image.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,7 +50,7 @@ struct Pixel {
 };
 
 // Screen points have their origin at the bottom left; the image's rows run top to bottom.
-inline Pixel At(const Engine::Image& image, int x, int yFromBottom) {
+inline Pixel At(const Engine::PixelImage& image, int x, int yFromBottom) {
     const int px = std::clamp(x, 0, image.Width() - 1);
     const int py = std::clamp(image.Height() - 1 - yFromBottom, 0, image.Height() - 1);
     const uint8_t* p = image.Pixel(px, py);
@@ -58,7 +58,7 @@ inline Pixel At(const Engine::Image& image, int x, int yFromBottom) {
 }
 
 // The average of a small square, so one edge pixel does not decide a check.
-inline Pixel Around(const Engine::Image& image, Engine::Vector2 centre, int radius = 2) {
+inline Pixel Around(const Engine::PixelImage& image, Engine::Vector2 centre, int radius = 2) {
     Pixel sum;
     int n = 0;
     for (int dy = -radius; dy <= radius; ++dy)

@@ -2,7 +2,7 @@
 // check on the shipped and on a broken copy of the assets, the map, live reload during a headless
 // run, and a recorded bot run replayed.
 #include "ProgramRun.h"
-#include "engine/render/Image.h"
+#include "engine/gfx/PixelImage.h"
 #include "support/TempAssets.h"
 
 #include <gtest/gtest.h>
@@ -99,7 +99,7 @@ TEST_F(Tools, MapOfTheShippedStageShowsTheTown) {
     std::string out;
     ASSERT_EQ(RunProgram({"--map", png.string(), "--assets", BLOCKTOWN_ASSETS}, m_Dir.Path() / "log", out), 0)
         << out;
-    Engine::Image image;
+    Engine::PixelImage image;
     ASSERT_TRUE(image.LoadPng(png.string()));
     EXPECT_GT(image.Width(), 800);
     EXPECT_GT(image.Height(), 800);

@@ -12,7 +12,7 @@ namespace {
 class FontLibraryTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        if (Font::FindDefaultPath().empty())
+        if (FontLibrary::FindDefaultPath().empty())
             GTEST_SKIP() << "no font installed";
         FontLibrary::Reset();
     }
@@ -24,7 +24,7 @@ protected:
 TEST_F(FontLibraryTest, OneFontPerName) {
     Font& first = FontLibrary::Get("");
     EXPECT_TRUE(first.IsLoaded());
-    EXPECT_EQ(first.Path(), Font::FindDefaultPath());
+    EXPECT_EQ(first.Path(), FontLibrary::FindDefaultPath());
     EXPECT_EQ(&FontLibrary::Get(""), &first);
     // A glyph added through one user is there for the next.
     ASSERT_NE(first.AddGlyph(U'A'), nullptr);
@@ -41,7 +41,7 @@ TEST_F(FontLibraryTest, RegisteredFontsReplaceTheirName) {
 }
 
 TEST_F(FontLibraryTest, NamedFontsComeFromTheAssets) {
-    const std::filesystem::path source = Font::FindDefaultPath();
+    const std::filesystem::path source = FontLibrary::FindDefaultPath();
     TestSupport::TempAssets assets;
     const std::filesystem::path copy = assets.Path() / "Fonts" / ("Title" + source.extension().string());
     std::filesystem::create_directories(copy.parent_path());

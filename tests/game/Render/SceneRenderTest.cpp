@@ -8,13 +8,15 @@
 #include "Games/Scenes/MainGame/Objects/ObjectData.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
+#include "engine/framestep/SceneRenderer.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/PixelImage.h"
+#include "engine/gfx/RenderFrame.h"
+#include "engine/gfx/SpriteAtlas.h"
+#include "engine/gfx/gl/GLRenderer.h"
 #include "engine/platform/Window.h"
-#include "engine/render/Font.h"
-#include "engine/render/GLRenderer.h"
-#include "engine/render/Image.h"
-#include "engine/render/RenderFrame.h"
-#include "engine/render/SceneRenderer.h"
-#include "engine/render/SpriteAtlas.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/SpriteFolder.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/SceneLoader.h"
@@ -71,11 +73,11 @@ protected:
         if (!s_GL)
             return;
         s_Font = new Font();
-        s_Font->LoadDefault();
+        FontLibrary::LoadDefault(*s_Font);
         s_Sprites = new SpriteAtlas();
         for (const auto& root : AssetPaths::Roots())
             if (std::filesystem::is_directory(root / "Sprites"))
-                s_Sprites->LoadFolder((root / "Sprites").string());
+                LoadSpriteFolder(*s_Sprites, (root / "Sprites").string());
     }
     static void TearDownTestSuite() {
         s_GL.reset();
@@ -137,12 +139,12 @@ protected:
     SceneObject* Find(const std::string& path) const { return m_World->ActiveScene()->Find(path); }
 
     // Builds and draws the frame, then reads it back.
-    Image Draw() {
+    PixelImage Draw() {
         SceneRenderer& scene = World().GetSystem<SceneRenderer>();
         scene.BuildFrame(m_Frame, m_Size);
         s_GL->renderer.Render(m_Frame, m_Size);
         s_GL->window.SwapBuffers();
-        Image image;
+        PixelImage image;
         EXPECT_TRUE(s_GL->renderer.ReadPixels(image));
         EXPECT_EQ(image.Width(), m_Size.x);
         EXPECT_EQ(image.Height(), m_Size.y);
@@ -183,7 +185,7 @@ protected:
 
 TEST_F(SceneRenderTest, PlayerBlocksAndFieldLabelShowWhereTheCameraPutsThem) {
     BuildStage();
-    const Image seen = Draw();
+    const PixelImage seen = Draw();
     ASSERT_FALSE(HasFailure());
 
     // Not a blank frame: sky, ground and the things on it give many colours and real contrast.
@@ -210,7 +212,7 @@ TEST_F(SceneRenderTest, PlayerBlocksAndFieldLabelShowWhereTheCameraPutsThem) {
     for (Block* block : blocks)
         block->GetSceneObject()->SetActive(false);
     label->GetSceneObject()->SetActive(false);
-    const Image ground = Draw();
+    const PixelImage ground = Draw();
 
     const Pixel open = Around(seen, OnScreen(OPEN_GROUND));
     EXPECT_LT(open.DistanceTo(Around(ground, OnScreen(OPEN_GROUND))), 0.02f) << "nothing else changed";
@@ -250,7 +252,7 @@ TEST_F(SceneRenderTest, PlayerBlocksAndFieldLabelShowWhereTheCameraPutsThem) {
 
 TEST_F(SceneRenderTest, ScreenFadeCoversTheWholeScreenAndUncoversIt) {
     BuildStage();
-    const Image before = Draw();
+    const PixelImage before = Draw();
 
     std::shared_ptr<Template> fadeTemplate = Template::LoadAsset("Templates/Managers/FadeManager");
     ASSERT_TRUE(fadeTemplate);
@@ -258,7 +260,7 @@ TEST_F(SceneRenderTest, ScreenFadeCoversTheWholeScreenAndUncoversIt) {
     ASSERT_TRUE(fade);
     Frame();
     ASSERT_FLOAT_EQ(fade->Progress(), 1.0f);
-    const Image covered = Draw();
+    const PixelImage covered = Draw();
     int notBlack = 0;
     for (int y = 0; y < covered.Height(); ++y)
         for (int x = 0; x < covered.Width(); ++x) {
@@ -271,7 +273,7 @@ TEST_F(SceneRenderTest, ScreenFadeCoversTheWholeScreenAndUncoversIt) {
     fade->StartFade(0.0f);
     RunSeconds(FadeManager::FULL_FADE_DURATION + 0.1f);
     ASSERT_FLOAT_EQ(fade->Progress(), 0.0f);
-    const Image uncovered = Draw();
+    const PixelImage uncovered = Draw();
     // Back to the stage: the open ground looks as it did before the fade came.
     const Vector2 open = OnScreen(OPEN_GROUND);
     EXPECT_LT(Around(uncovered, open).DistanceTo(Around(before, open)), 0.02f);

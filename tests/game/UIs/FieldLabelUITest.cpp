@@ -1,7 +1,8 @@
 #include "Games/Scenes/MainGame/UIs/FieldLabelUI.h"
 
-#include "engine/render/Font.h"
-#include "engine/render/GlyphAtlas.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/GlyphAtlas.h"
+#include "engine/render/FontLibrary.h"
 #include "engine/scene/AssetPaths.h"
 
 #include <fstream>
@@ -53,7 +54,7 @@ TEST(FieldLabelUITest, PlatesStayWholeOnScreenAndBelowTheCounter) {
 // of a capital above the baseline, from the font the game draws with.
 TEST(FieldLabelUITest, LabelCapitalsAreAtLeast28PixelsHigh) {
     Engine::Font font;
-    if (!font.LoadDefault())
+    if (!Engine::FontLibrary::LoadDefault(font))
         GTEST_SKIP() << "no default font on this machine";
     float fontSize = 0.0f;
     for (const auto& root : Engine::AssetPaths::Roots()) {

@@ -1,10 +1,10 @@
 #pragma once
 // Labels laid out with the real default font (Noto Sans CJK): a fixture that makes UI labels of a
 // given size and reads back the lines the label shows.
-#include "engine/render/Font.h"
+#include "engine/gfx/Font.h"
+#include "engine/gfx/TextLayout.h"
+#include "engine/gfx/Utf8.h"
 #include "engine/render/FontLibrary.h"
-#include "engine/render/TextLayout.h"
-#include "engine/render/Utf8.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "support/TestWorld.h"
@@ -20,7 +20,7 @@ protected:
     static constexpr float SIZE = 32.0f;
 
     void SetUp() override {
-        if (Engine::Font::FindDefaultPath().find("NotoSansCJK") == std::string::npos)
+        if (Engine::FontLibrary::FindDefaultPath().find("NotoSansCJK") == std::string::npos)
             GTEST_SKIP() << "no font with Japanese glyphs installed (fonts-noto-cjk)";
         m_Root =
             Engine::SceneObject::Create("Canvas", std::make_unique<Engine::UI::RectTransform>(), nullptr);

@@ -1,6 +1,7 @@
 #include "RichTextExtension.h"
 #include "LabelTest.h"
 #include "engine/core/Log.h"
+#include "engine/render/FontLibrary.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ protected:
         if (IsSkipped())
             return;
         m_Font = std::make_shared<Engine::Font>(ATLAS, ATLAS);
-        ASSERT_TRUE(m_Font->LoadDefault());
+        ASSERT_TRUE(Engine::FontLibrary::LoadDefault(*m_Font));
         Engine::FontLibrary::Register(FONT, m_Font);
     }
     void TearDown() override { Engine::FontLibrary::Register(FONT, nullptr); }
@@ -44,7 +45,7 @@ protected:
     // The first characters of `pool` that an empty atlas of this size takes in one go.
     static std::string FillingText(std::u32string_view pool) {
         Engine::Font probe(ATLAS, ATLAS);
-        probe.LoadDefault();
+        Engine::FontLibrary::LoadDefault(probe);
         std::u32string taken;
         for (char32_t c : pool) {
             if (probe.AddGlyph(c) == nullptr)

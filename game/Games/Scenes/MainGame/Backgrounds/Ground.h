@@ -3,7 +3,7 @@
 // never culled, whatever part of it the camera sees.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Mesh.h"
+#include "engine/gfx/Mesh.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/TypeRegistry.h"
 
