@@ -36,6 +36,17 @@ SpriteId SceneRenderer::SpriteFor(const std::string& name) const {
     return id == SpriteAtlas::NONE ? SpriteAtlas::WHITE : id;
 }
 
+void SceneRenderer::SetTuning(const FrameStepTuning& tuning) {
+    m_Tuning = tuning;
+    m_TuningRead = true;
+}
+
+const FrameStepTuning& SceneRenderer::Tuning() {
+    if (!m_TuningRead)
+        SetTuning(FrameStepTuning::Load());
+    return m_Tuning;
+}
+
 void SceneRenderer::BuildFrame(RenderFrame& frame, Vector2Int drawableSize) {
     frame.Clear();
     frame.sprites = m_Sprites;
@@ -44,9 +55,10 @@ void SceneRenderer::BuildFrame(RenderFrame& frame, Vector2Int drawableSize) {
         frame.camera = cam->ToRenderCamera();
     }
     // Shadows follow what the camera looks at.
-    Vector3 focus = frame.camera.position + frame.camera.Forward() * 18.0f;
+    const FrameStepTuning& tuning = Tuning();
+    Vector3 focus = frame.camera.position + frame.camera.Forward() * tuning.shadowFocusDistance;
     frame.environment.shadows.center = Vector3(focus.x, 0.0f, focus.z);
-    frame.environment.shadows.radius = 22.0f;
+    frame.environment.shadows.radius = tuning.shadowRadius;
 
     for (auto& [id, text] : m_Texts)
         text->seen = false;
@@ -107,6 +119,7 @@ void SceneRenderer::AddSprites(RenderFrame& frame) {
 void SceneRenderer::AddWorldTexts(RenderFrame& frame) {
     if (!m_Font)
         return;
+    const FrameStepTuning& tuning = Tuning();
     RenderRegistry& reg = World::Current().GetSystem<RenderRegistry>();
     for (TextMesh* t : reg.textMeshes) {
         if (t->Text().empty())
@@ -128,8 +141,8 @@ void SceneRenderer::AddWorldTexts(RenderFrame& frame) {
         w.pixelSize = lineHeight > 0 ? t->WorldHeight() / lineHeight : 0.01f;
         w.pivot = t->Pivot();
         w.color = t->GetColor();
-        w.outlineColor = Color(0.15f, 0.12f, 0.2f, 0.85f);
-        w.outlineWidth = t->FontSize() * 0.06f;
+        w.outlineColor = tuning.worldTextOutlineColor;
+        w.outlineWidth = t->FontSize() * tuning.worldTextOutlineWidth;
         w.billboard = t->Billboard();
         frame.worldTexts.push_back(w);
     }
