@@ -1,7 +1,7 @@
 #include "Games/Settings/GraphicsQualityChoice.h"
 
 #include "Games/Settings/SettingsManager.h"
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 #include <memory>
 

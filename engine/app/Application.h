@@ -1,6 +1,8 @@
 #pragma once
-// The loop: builds the world, loads the first scene, runs the start-up hook once, then runs frames
-// (headless: fixed 1/60 s frames as fast as the CPU allows).
+// The loop: builds the world, installs its scene loader, loads the first scene, runs the start-up
+// hook once, then runs frames (headless: fixed 1/60 s frames as fast as the CPU allows). A window,
+// its renderer and the sound device come from the windowed runner (engine/app/windowed), which a
+// program that shows the game installs; nothing here needs SDL, OpenGL or OpenAL.
 #include "engine/core/Action.h"
 #include "engine/core/World.h"
 #include "engine/platform/FrameTimes.h"
@@ -17,6 +19,7 @@
 namespace Engine {
 
 class GLRenderer;
+class WindowedRunner;
 enum class QualityTier : uint8_t;
 
 struct ApplicationOptions {
@@ -50,6 +53,9 @@ public:
     World& GetWorld() { return *m_World; }
     // The window's renderer while a windowed run is going (to change its quality tier); else null.
     GLRenderer* Renderer() const { return m_Renderer; }
+    // How a run that asks for a window is shown (the program's: WindowedRunner::Install). Without
+    // one such a run logs an error and runs headless.
+    void SetWindowedRunner(std::function<int(Application&)> runner) { m_WindowedRunner = std::move(runner); }
 
     // Scene documents by build index (assets-relative paths).
     void SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames);
@@ -95,10 +101,13 @@ public:
     nlohmann::json BuildReport() const;
 
 private:
+    friend class WindowedRunner;
+
     // Sets the asset roots found beside the executable and names them in the log.
     void FindAssets();
     int RunHeadless();
-    int RunWindowed();
+    // No quit asked for (by the game, SIGINT or SIGTERM) and the frame limit not reached.
+    bool KeepRunning() const;
     int Finish(int code);
 
     ApplicationOptions m_Options;
@@ -109,6 +118,9 @@ private:
     std::function<bool()> m_FrameObserver;
     std::function<void(const nlohmann::json&)> m_ExitObserver;
     std::function<void(const std::string&)> m_KeyObserver;
+    std::function<int(Application&)> m_WindowedRunner;
+    // The windowed runner's keys in the report's "windowed" section, while its renderer lives.
+    std::function<void(nlohmann::json&)> m_WindowedReport;
     bool m_Booted = false;
     bool m_QuitRequested = false;
     long long m_FramesRun = 0;
