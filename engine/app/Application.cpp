@@ -206,8 +206,8 @@ nlohmann::json Application::BuildReport() const {
         if (getrusage(RUSAGE_SELF, &usage) == 0)
             windowed["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 #endif
-        if (m_WindowedReport)
-            m_WindowedReport(windowed);
+        if (m_Quality != nullptr)
+            windowed["quality"] = m_Quality->TierName();
         const double n = std::max<double>(1.0, static_cast<double>(m_FrameTimes.Count()));
         windowed["simulate_ms"] = m_FrameParts[0] / n * 1000.0;
         windowed["draw_ms"] = m_FrameParts[1] / n * 1000.0;

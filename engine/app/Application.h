@@ -3,6 +3,7 @@
 // hook once, then runs frames (headless: fixed 1/60 s frames as fast as the CPU allows). A window,
 // its renderer and the sound device come from the windowed runner (engine/app/windowed), which a
 // program that shows the game installs; nothing here needs SDL, OpenGL or OpenAL.
+#include "engine/app/GraphicsQuality.h"
 #include "engine/core/Action.h"
 #include "engine/core/World.h"
 #include "engine/platform/FrameTimes.h"
@@ -18,9 +19,7 @@
 
 namespace Engine {
 
-class GLRenderer;
 class WindowedRunner;
-enum class QualityTier : uint8_t;
 
 struct ApplicationOptions {
     bool headless = true;
@@ -51,8 +50,8 @@ public:
     static Action<>& OnLeaveForegroundAction();
     const ApplicationOptions& Options() const { return m_Options; }
     World& GetWorld() { return *m_World; }
-    // The window's renderer while a windowed run is going (to change its quality tier); else null.
-    GLRenderer* Renderer() const { return m_Renderer; }
+    // The window's picture quality while a windowed run is going (to change its tier); else null.
+    GraphicsQuality* Quality() const { return m_Quality; }
     // How a run that asks for a window is shown (the program's: WindowedRunner::Install). Without
     // one such a run logs an error and runs headless.
     void SetWindowedRunner(std::function<int(Application&)> runner) { m_WindowedRunner = std::move(runner); }
@@ -119,14 +118,12 @@ private:
     std::function<void(const nlohmann::json&)> m_ExitObserver;
     std::function<void(const std::string&)> m_KeyObserver;
     std::function<int(Application&)> m_WindowedRunner;
-    // The windowed runner's keys in the report's "windowed" section, while its renderer lives.
-    std::function<void(nlohmann::json&)> m_WindowedReport;
     bool m_Booted = false;
     bool m_QuitRequested = false;
     long long m_FramesRun = 0;
     FrameTimes m_FrameTimes;
     std::chrono::steady_clock::time_point m_StartWall;
-    GLRenderer* m_Renderer = nullptr;
+    GraphicsQuality* m_Quality = nullptr;
     // Windowed: seconds from the start of Run to the first frame shown, and the summed parts of
     // the later frames' work (not the wait for the next frame).
     double m_FirstFrameSeconds = -1.0;

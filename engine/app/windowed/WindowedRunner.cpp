@@ -23,6 +23,22 @@
 #include <filesystem>
 
 namespace Engine {
+namespace {
+
+// The window's renderer as the loop offers it to the game's settings.
+class RendererQuality final : public GraphicsQuality {
+public:
+    explicit RendererQuality(GLRenderer& renderer) : m_Renderer(renderer) {}
+    QualityTier Tier() const override { return m_Renderer.Tier(); }
+    const char* TierName() const override { return QualityTierName(m_Renderer.Tier()); }
+    bool SetTier(QualityTier tier) override { return m_Renderer.SetTier(tier); }
+    QualityTier DetectedTier() const override { return GLRenderer::DetectTier(); }
+
+private:
+    GLRenderer& m_Renderer;
+};
+
+} // namespace
 
 void WindowedRunner::Install(Application& app) {
     app.SetWindowedRunner(&WindowedRunner::Run);
@@ -80,10 +96,8 @@ int WindowedRunner::Run(Application& app) {
         input.SetScreen(Vector2(size), window.PixelScale());
     };
     fitScreen();
-    app.m_Renderer = &renderer;
-    app.m_WindowedReport = [&renderer](nlohmann::json& windowed) {
-        windowed["quality"] = QualityTierName(renderer.Tier());
-    };
+    RendererQuality quality(renderer);
+    app.m_Quality = &quality;
     if (!app.Boot())
         Log::Error("the first scene did not load cleanly; running on with what loaded");
 
@@ -155,8 +169,7 @@ int WindowedRunner::Run(Application& app) {
     code = app.Finish(code);
     // Scene objects go before the renderer and the window they were drawn in.
     app.m_World.reset();
-    app.m_Renderer = nullptr;
-    app.m_WindowedReport = nullptr;
+    app.m_Quality = nullptr;
     renderer.Shutdown();
     return code;
 }
