@@ -7,9 +7,10 @@
 #include "Tools/StageCheck.h"
 #include "Tools/StageMap.h"
 #include "Tools/ToolOptions.h"
+#include "engine/app/Application.h"
+#include "engine/app/windowed/WindowedRunner.h"
 #include "engine/core/Log.h"
-#include "engine/gfx/gl/GLRenderer.h"
-#include "engine/platform/Application.h"
+#include "engine/gfx/QualityTier.h"
 #include "engine/platform/DataFolderLock.h"
 #include "engine/platform/Paths.h"
 #include "engine/platform/analytics/AnalyticsSettings.h"
@@ -188,6 +189,7 @@ int main(int argc, char** argv) {
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);
     Engine::Application app(options);
+    Engine::WindowedRunner::Install(app);
     Games::Apps::GameWiring::Install(app);
     Bots::AutoPlayRun::Install(app, autoPlay);
     if (!toolRun.Install(app))

@@ -5,8 +5,8 @@
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/RunReport.h"
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 
 #include <algorithm>

@@ -1,6 +1,7 @@
 // The scene and template loader, with every engine and game component type registered (the game
 // library is linked whole). The input is loaded as a scene document and instantiated as a template.
 #include "FuzzSupport.h"
+#include "engine/app/AppSceneLoader.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/JsonFile.h"
@@ -19,7 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Engine::Time::Reset();
     Engine::World world;
     Engine::Scene& scene = world.CreateScene("Fuzz");
-    Engine::SceneLoader::LoadSceneDocument(scene, doc, "fuzz");
+    Engine::SceneLoader::LoadSceneDocument(scene, doc, "fuzz", &Engine::AppSceneLoader::ReadDocumentSettings);
     if (doc.is_object()) {
         Engine::Template tmpl("fuzz", doc);
         Engine::Instantiate(tmpl);

@@ -8,7 +8,7 @@
 //    "tracks": [{"path": "Body/LegL", "property": "rotation.x",
 //                "curve": [[0, 0], [0.25, 30], [0.75, -30], [1, 0]]}]}
 #include "engine/animation/AnimationCurve.h"
-#include "engine/scene/Serializer.h"
+#include "engine/scene/FieldReader.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,6 @@
 #include "engine/audio/AudioSystem.h"
 
 #include "engine/audio/NullBackend.h"
-#include "engine/audio/OpenALBackend.h"
 #include "engine/core/Time.h"
 
 namespace Engine {
@@ -11,8 +10,7 @@ AudioSystem::AudioSystem()
 
 AudioSystem::~AudioSystem() = default;
 
-bool AudioSystem::OpenDevice(const char* deviceName) {
-    std::unique_ptr<OpenALBackend> device = OpenALBackend::Open(deviceName);
+bool AudioSystem::UseDevice(std::unique_ptr<AudioBackend> device) {
     if (!device)
         return false;
     UseBackend(std::move(device));

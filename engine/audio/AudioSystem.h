@@ -1,6 +1,7 @@
 #pragma once
 // The engine's sound: owns the backend and the listener. It starts silent (the null backend on
-// the engine's real-time clock); windowed runs call OpenDevice.
+// the engine's real-time clock); windowed runs hand it the sound device's backend
+// (engine/audio/openal) through UseDevice.
 #include "engine/audio/AudioBackend.h"
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
@@ -16,9 +17,9 @@ public:
     AudioSystem();
     ~AudioSystem() override;
 
-    // Opens the sound device (null: the default one). Without one it logs one warning, keeps the
-    // silent backend and returns false.
-    bool OpenDevice(const char* deviceName = nullptr);
+    // Plays through a sound device's backend from now on. Null (no device could be opened) keeps
+    // the silent backend and returns false.
+    bool UseDevice(std::unique_ptr<AudioBackend> device);
     // Replaces the backend (tests: a null backend on their own clock); plays in progress end.
     void UseBackend(std::unique_ptr<AudioBackend> backend);
     AudioBackend& Backend() { return *m_Backend; }

@@ -2,7 +2,6 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/scene/SceneLoader.h"
 
 #include <algorithm>
 
@@ -33,7 +32,6 @@ World::World() {
     persistent->m_Persistent = true;
     m_Persistent = persistent.get();
     m_Scenes.push_back(std::move(persistent));
-    m_SceneLoader = &SceneLoader::LoadScene;
 }
 
 World::~World() {
@@ -301,19 +299,18 @@ bool World::LoadSceneNow(int buildIndex) {
         return false;
     }
     m_PendingScene = -1;
+    if (!m_SceneLoader) {
+        Log::Error("LoadScene: no scene loader is installed; scene '{}' (build index {}) is not loaded",
+                   m_BuildScenes[static_cast<size_t>(buildIndex)], buildIndex);
+        return false;
+    }
     UnloadScenes(false);
     Scene& scene = CreateScene("");
     scene.m_BuildIndex = buildIndex;
     scene.m_Path = m_BuildScenes[static_cast<size_t>(buildIndex)];
-    bool ok = true;
-    if (m_SceneLoader) {
-        BeginActivationBatch();
-        ok = m_SceneLoader(scene, scene.m_Path);
-        EndActivationBatch();
-    } else {
-        Log::Error("LoadScene: no scene loader is set");
-        ok = false;
-    }
+    BeginActivationBatch();
+    const bool ok = m_SceneLoader(scene, scene.m_Path);
+    EndActivationBatch();
     if (scene.m_Name.empty())
         scene.m_Name = scene.m_Path;
     m_OnSceneLoaded.Invoke(scene);

@@ -49,7 +49,8 @@ public:
     static bool HasCurrent();
 
     // --- scenes ---
-    // Loads a scene document into a scene; set by the scene module.
+    // Loads a scene document into a scene. A world starts with none: the loop installs one
+    // (engine/app/AppSceneLoader); without one a load logs an error and loads nothing.
     using SceneLoaderFn = std::function<bool(Scene& scene, const std::string& path)>;
     void SetSceneLoader(SceneLoaderFn loader) { m_SceneLoader = std::move(loader); }
     void SetBuildScenes(std::vector<std::string> scenePaths) { m_BuildScenes = std::move(scenePaths); }

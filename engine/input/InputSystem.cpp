@@ -1,11 +1,5 @@
 #include "engine/input/InputSystem.h"
 
-#include "engine/input/FingerTouchSource.h"
-#include "engine/input/GamepadTouchSource.h"
-#include "engine/input/KeyboardTouchSource.h"
-#include "engine/input/MouseTouchSource.h"
-
-#include <SDL.h>
 #include <algorithm>
 
 namespace Engine {
@@ -22,13 +16,6 @@ void InputSystem::RemoveSource(const TouchSource& source) {
     std::erase_if(m_Sources, [&source](const Entry& e) { return e.source.get() == &source; });
 }
 
-void InputSystem::AddPlatformSources() {
-    AddSource(std::make_unique<FingerTouchSource>());
-    AddSource(std::make_unique<MouseTouchSource>());
-    AddSource(std::make_unique<KeyboardTouchSource>());
-    AddSource(std::make_unique<GamepadTouchSource>()).OpenDevices();
-}
-
 ScriptedInput& InputSystem::Scripted() {
     if (!m_Scripted)
         m_Scripted = &AddSource(std::make_unique<ScriptedInput>());
@@ -36,12 +23,6 @@ ScriptedInput& InputSystem::Scripted() {
 }
 
 void InputSystem::HandleEvent(const SDL_Event& event) {
-    const bool backKey = event.type == SDL_KEYDOWN && !event.key.repeat &&
-                         (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK);
-    const bool startButton =
-        event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
-    if (backKey || startButton)
-        PressBack();
     for (Entry& e : m_Sources)
         e.source->HandleEvent(event, m_Screen);
 }

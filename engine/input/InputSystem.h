@@ -1,7 +1,8 @@
 #pragma once
 // Builds each frame's touches (Engine::Input) from the active sources, first thing in every frame.
-// The window hands its SDL events to HandleEvent as they arrive. Headless runs have no platform
-// sources: tests and bots use Scripted().
+// The window hands its SDL events to the sources as they arrive (engine/input/sdl has the
+// platform's sources and reads the back key). Headless runs have no platform sources: tests and
+// bots use Scripted().
 #include "engine/core/System.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -26,11 +27,10 @@ public:
     // Its touches are canceled on the next frame.
     void RemoveSource(const TouchSource& source);
     int SourceCount() const { return static_cast<int>(m_Sources.size()); }
-    // Fingers, the mouse, the arrow keys/WASD and gamepads (windowed runs).
-    void AddPlatformSources();
     // The scripted source, added on first use.
     ScriptedInput& Scripted();
 
+    // Hands a platform event to every source, in order.
     void HandleEvent(const SDL_Event& event);
     // The back/pause key counts as pressed in the next frame (what Escape or a pad's Start does).
     void PressBack() { m_BackPending = true; }

@@ -40,4 +40,12 @@ const fs::path& Paths::PersistentDataPath() {
     return DataPath();
 }
 
+fs::path Paths::ProgramFolder() {
+    std::error_code ec;
+    const fs::path program = fs::read_symlink("/proc/self/exe", ec);
+    if (ec || !program.has_parent_path())
+        return ".";
+    return program.parent_path();
+}
+
 } // namespace Engine

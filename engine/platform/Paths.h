@@ -12,6 +12,8 @@ public:
     static std::filesystem::path DefaultPersistentDataPath(const std::string& appName);
     // Created on first use.
     static const std::filesystem::path& PersistentDataPath();
+    // The folder of the running program's executable ("." when it cannot be found).
+    static std::filesystem::path ProgramFolder();
 };
 
 } // namespace Engine

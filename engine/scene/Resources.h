@@ -3,7 +3,7 @@
 // synchronously or asynchronously (the completion comes on a later frame).
 #include "engine/core/Object.h"
 #include "engine/scene/Asset.h"
-#include "engine/scene/Serializer.h"
+#include "engine/scene/FieldReader.h"
 #include "engine/scene/Template.h"
 
 #include <functional>

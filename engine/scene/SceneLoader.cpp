@@ -2,7 +2,6 @@
 
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
-#include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/Template.h"
@@ -263,7 +262,8 @@ SceneObject* SceneLoader::BuildObject(const Json& node, Transform* parent, LoadC
     return obj;
 }
 
-bool SceneLoader::LoadSceneDocument(Scene& scene, const Json& doc, const std::string& file) {
+bool SceneLoader::LoadSceneDocument(Scene& scene, const Json& doc, const std::string& file,
+                                    const DocumentHook& hook) {
     LoadContext ctx(file);
     ctx.SetScene(&scene);
     if (!doc.is_object()) {
@@ -272,9 +272,8 @@ bool SceneLoader::LoadSceneDocument(Scene& scene, const Json& doc, const std::st
     }
     if (auto it = doc.find("name"); it != doc.end() && it->is_string())
         scene.m_Name = it->get<std::string>();
-    // Which layers meet can be set per scene; the project settings give the default.
-    if (doc.contains("layerCollisionMatrix"))
-        World::Current().GetSystem<PhysicsSystem>().LoadLayerCollisionMatrix(doc, ctx);
+    if (hook)
+        hook(doc, ctx);
     auto objects = doc.find("objects");
     if (objects == doc.end() || !objects->is_array()) {
         LoadScope s(ctx, "objects");
@@ -297,7 +296,7 @@ bool SceneLoader::LoadSceneDocument(Scene& scene, const Json& doc, const std::st
     return ctx.ErrorCount() == 0;
 }
 
-bool SceneLoader::LoadScene(Scene& scene, const std::string& path) {
+bool SceneLoader::LoadScene(Scene& scene, const std::string& path, const DocumentHook& hook) {
     std::filesystem::path file;
     if (!AssetPaths::Resolve(path, file)) {
         Log::Error("scene '{}' not found under the assets folders", path);
@@ -311,7 +310,7 @@ bool SceneLoader::LoadScene(Scene& scene, const std::string& path) {
     Json doc;
     if (!ParseJson(text, file.string(), doc))
         return false;
-    return LoadSceneDocument(scene, doc, file.string());
+    return LoadSceneDocument(scene, doc, file.string(), hook);
 }
 
 } // namespace Engine

@@ -15,16 +15,23 @@
 #include "engine/core/World.h"
 #include "engine/scene/LoadContext.h"
 
+#include <functional>
 #include <string>
 
 namespace Engine {
 
 class SceneLoader {
 public:
+    // What the loader's caller reads from a document beside its objects (e.g. which physics layers
+    // meet): called with the document and the load's context once the document is known to be an
+    // object, before any of its objects is built. Its errors count as the load's.
+    using DocumentHook = std::function<void(const Json& doc, LoadContext& ctx)>;
+
     // Fills a scene from the document at an assets-relative path ("Scenes/MainGame").
-    static bool LoadScene(Scene& scene, const std::string& path);
+    static bool LoadScene(Scene& scene, const std::string& path, const DocumentHook& hook = {});
     // Fills a scene from a parsed document; `file` names it in error lines.
-    static bool LoadSceneDocument(Scene& scene, const Json& doc, const std::string& file);
+    static bool LoadSceneDocument(Scene& scene, const Json& doc, const std::string& file,
+                                  const DocumentHook& hook = {});
     // Builds one object tree (inside the caller's activation batch), under parent or at the root of
     // the active scene. Null when the node is not an object.
     static SceneObject* BuildObject(const Json& node, Transform* parent, LoadContext& ctx);

@@ -106,7 +106,7 @@ bool ReadFloats(const Json& j, float* out, int count, LoadContext& ctx) {
     return false;
 }
 
-bool Serializer<Vector2Int>::Read(const Json& j, Vector2Int& out, LoadContext& ctx) {
+bool FieldReader<Vector2Int>::Read(const Json& j, Vector2Int& out, LoadContext& ctx) {
     if (!j.is_array() || j.size() != 2) {
         ctx.Error("expected an array of 2 integers");
         return false;
@@ -124,7 +124,7 @@ bool Serializer<Vector2Int>::Read(const Json& j, Vector2Int& out, LoadContext& c
     return true;
 }
 
-bool Serializer<Quaternion>::Read(const Json& j, Quaternion& out, LoadContext& ctx) {
+bool FieldReader<Quaternion>::Read(const Json& j, Quaternion& out, LoadContext& ctx) {
     float e[3];
     if (!ReadFloats(j, e, 3, ctx))
         return false;
@@ -132,7 +132,7 @@ bool Serializer<Quaternion>::Read(const Json& j, Quaternion& out, LoadContext& c
     return true;
 }
 
-bool Serializer<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
+bool FieldReader<Color>::Read(const Json& j, Color& out, LoadContext& ctx) {
     if (j.is_string()) {
         if (!Color::FromHex(j.get<std::string>().c_str(), out)) {
             ctx.Error("expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");

@@ -16,7 +16,7 @@
 // field values only need `static void RegisterFields(Engine::FieldList<T>& fields)`.
 #include "engine/core/Component.h"
 #include "engine/scene/Asset.h"
-#include "engine/scene/Serializer.h"
+#include "engine/scene/FieldReader.h"
 
 #include <functional>
 #include <memory>

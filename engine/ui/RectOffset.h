@@ -1,6 +1,6 @@
 #pragma once
 // Insets from the four edges of a rectangle, in its units (a layout group's padding).
-#include "engine/scene/Serializer.h"
+#include "engine/scene/FieldReader.h"
 
 namespace Engine::UI {
 

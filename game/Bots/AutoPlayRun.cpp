@@ -1,9 +1,9 @@
 #include "Bots/AutoPlayRun.h"
 
 #include "Games/Scenes/RunReport.h"
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Application.h"
 
 #include <memory>
 

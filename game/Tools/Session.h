@@ -4,8 +4,8 @@
 // the platform's, frame by frame, says where the stage first differs, and compares its exit report
 // with the recorded one (Replayer). Both sit right behind the input system in the frame loop.
 #include "Tools/SessionFile.h"
+#include "engine/app/Application.h"
 #include "engine/core/System.h"
-#include "engine/platform/Application.h"
 
 #include <fstream>
 #include <memory>

@@ -5,7 +5,7 @@
 // stage's nav mesh that every payment and production field and every walker target can be reached
 // from the player's start. Every error line logged on the way is a fault too. Each fault is one line naming
 // the file and JSON path, or the ids; the exit code is 0 only without faults.
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 #include <string>
 #include <vector>

@@ -4,7 +4,7 @@
 // player finds them in (closed, open, completed), each object's id and need, arrows from its
 // prerequisites, payment and production fields, walker targets, the player's start, and a metre
 // grid with coordinates every 5 m.
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 #include <string>
 #include <vector>

@@ -1,7 +1,7 @@
 #pragma once
 // The command line's tools around the stage: --check, --map FILE, --watch, --record FILE and
 // --replay FILE, parsed here and set up around the engine's loop.
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 #include <memory>
 #include <string>

@@ -95,8 +95,6 @@ uint64_t HashBytes(uint64_t hash, const void* data, size_t bytes) {
     return hash;
 }
 
-const QualityTier ALL_TIERS[] = {QualityTier::Low, QualityTier::Medium, QualityTier::High};
-
 // A cached program file: this header, then the driver's binary.
 struct ProgramFileHeader {
     char magic[8];
@@ -109,45 +107,6 @@ constexpr char PROGRAM_MAGIC[8] = {'B', 'T', 'P', 'R', 'O', 'G', '1', '\0'};
 constexpr uint32_t MAX_PROGRAM_BYTES = 64u << 20;
 
 } // namespace
-
-const std::vector<QualityTier>& QualityTiers() {
-    static const std::vector<QualityTier> tiers(std::begin(ALL_TIERS), std::end(ALL_TIERS));
-    return tiers;
-}
-
-const char* QualityTierName(QualityTier tier) {
-    switch (tier) {
-    case QualityTier::Low:
-        return "low";
-    case QualityTier::Medium:
-        return "medium";
-    case QualityTier::High:
-        return "high";
-    }
-    return "high";
-}
-
-bool ParseQualityTier(std::string_view text, QualityTier& out) {
-    for (QualityTier tier : ALL_TIERS)
-        if (text == QualityTierName(tier)) {
-            out = tier;
-            return true;
-        }
-    return false;
-}
-
-QualityTier TierForRenderer(std::string_view glRenderer) {
-    std::string lower(glRenderer);
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
-    const auto has = [&](const char* word) { return lower.find(word) != std::string::npos; };
-    if (has("llvmpipe") || has("softpipe") || has("swrast") || has("software") || has("swiftshader") ||
-        has("lavapipe"))
-        return QualityTier::Low;
-    if (has("mali") || has("adreno") || has("powervr") || has("videocore") || has("apple") || has("tegra"))
-        return QualityTier::Medium;
-    return QualityTier::High;
-}
 
 RendererSettings RendererSettings::ForTier(QualityTier tier) {
     RendererSettings s;

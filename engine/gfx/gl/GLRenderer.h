@@ -4,6 +4,7 @@
 // is drawn multisampled into the renderer's own framebuffer, then shown in the window's; the last
 // frame can be read back or saved as PNG.
 #include "engine/gfx/MeshData.h"
+#include "engine/gfx/QualityTier.h"
 #include "engine/gfx/RenderFrame.h"
 #include "engine/gfx/gl/InstanceBatcher.h"
 #include "engine/gfx/gl/OverlayBuilder.h"
@@ -16,20 +17,6 @@
 namespace Engine {
 
 class PixelImage;
-
-// How much a frame may cost. `High` is the full picture; the lower tiers give up multisampling,
-// shadow filtering, mesh detail and lighting touches for speed on weak or software GL.
-enum class QualityTier : uint8_t { Low, Medium, High };
-
-// Every tier, lowest first, for a settings screen to offer.
-const std::vector<QualityTier>& QualityTiers();
-// "low", "medium", "high".
-const char* QualityTierName(QualityTier tier);
-// False for anything but the three names.
-bool ParseQualityTier(std::string_view text, QualityTier& out);
-// The tier a GL renderer string (glGetString(GL_RENDERER)) deserves: a software rasterizer gets
-// `Low`, a phone GPU `Medium`, anything else `High`.
-QualityTier TierForRenderer(std::string_view glRenderer);
 
 struct RendererSettings {
     QualityTier tier = QualityTier::High;

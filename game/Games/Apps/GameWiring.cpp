@@ -4,7 +4,7 @@
 #include "Games/Scenes/RunReport.h"
 #include "Games/Scenes/SceneNameExtensions.h"
 #include "Games/Startups/Startup.h"
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 namespace Games::Apps {
 

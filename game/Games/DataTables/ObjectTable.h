@@ -4,7 +4,7 @@
 // "DataTable/ObjectTable": {"Elements": [{"Id": 1, "ProductionLimit": 20, "Production": 2,
 // "CompletedIds": [], "NeedBlockNum": 30}, ...]}.
 #include "Libraries/DataTables/TableBase.h"
-#include "engine/scene/Serializer.h"
+#include "engine/scene/FieldReader.h"
 
 #include <cstdint>
 #include <optional>

@@ -1,9 +1,9 @@
 #include "Games/Saves/SaveDataManager.h"
 
 #include "Libraries/Files/KeptFile.h"
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "engine/platform/Application.h"
 #include "engine/platform/Paths.h"
 
 #include <cerrno>

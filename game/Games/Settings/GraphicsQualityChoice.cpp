@@ -1,7 +1,7 @@
 #include "Games/Settings/GraphicsQualityChoice.h"
 
 #include "Games/Settings/SettingsManager.h"
-#include "engine/platform/Application.h"
+#include "engine/app/Application.h"
 
 #include <memory>
 
@@ -31,17 +31,17 @@ QualityTier GraphicsQualityChoice::TierFor(GameSettings::GraphicsQuality setting
 
 void GraphicsQualityChoice::Install() {
     Engine::Application* app = Engine::Application::Current();
-    if (!app || !app->Renderer()) {
+    if (!app || !app->Quality()) {
         SettingsManager::SetGraphicsQualityHandler({});
         return;
     }
     auto choice =
-        std::make_shared<GraphicsQualityChoice>(app->Options().quality, Engine::GLRenderer::DetectTier());
+        std::make_shared<GraphicsQualityChoice>(app->Options().quality, app->Quality()->DetectedTier());
     SettingsManager::SetGraphicsQualityHandler([choice](GameSettings::GraphicsQuality setting) {
         // Looked up at each call, so a handler left over from an ended run touches no renderer.
         Engine::Application* current = Engine::Application::Current();
-        if (Engine::GLRenderer* renderer = current ? current->Renderer() : nullptr)
-            renderer->SetTier(choice->TierFor(setting));
+        if (Engine::GraphicsQuality* quality = current ? current->Quality() : nullptr)
+            quality->SetTier(choice->TierFor(setting));
     });
 }
 

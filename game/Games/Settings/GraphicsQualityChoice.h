@@ -3,7 +3,7 @@
 // its GL renderer string); `--quality` on the command line holds for the run over the settings
 // file's value, until the player picks another quality on the settings panel.
 #include "Games/Settings/GameSettings.h"
-#include "engine/gfx/gl/GLRenderer.h"
+#include "engine/gfx/QualityTier.h"
 
 #include <optional>
 

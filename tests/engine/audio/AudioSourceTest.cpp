@@ -153,9 +153,8 @@ TEST_F(AudioSourceTest, ReadsItsFieldsFromSceneData) {
 }
 
 TEST_F(AudioSourceTest, SystemFallsBackToSilenceAndFollowsItsListener) {
-    LogCapture log;
-    EXPECT_FALSE(Audio().OpenDevice("blocktown-no-such-device"));
-    EXPECT_EQ(log.Count(LogLevel::Warning), 1);
+    // No device could be opened (OpenALBackend::Open gave null: see its own tests).
+    EXPECT_FALSE(Audio().UseDevice(nullptr));
     EXPECT_FALSE(Audio().HasDevice());
     m_Source->PlayOneShot(ClipOfSeconds(1.0f));
     EXPECT_TRUE(m_Source->IsPlaying()) << "the silent backend still keeps time";

@@ -3,7 +3,6 @@
 
 #include "support/TestWorld.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <utility>
 #include <vector>
@@ -120,34 +119,6 @@ TEST(InputSystemLifetimeTest, TouchesDoNotOutliveTheWorld) {
         ASSERT_EQ(Input::TouchCount(), 1);
     }
     EXPECT_EQ(Input::TouchCount(), 0);
-}
-
-TEST_F(InputSystemTest, BackKeyCountsForOneFrame) {
-    InputSystem& input = World().GetSystem<InputSystem>();
-    Frame();
-    EXPECT_FALSE(Input::BackPressed());
-    SDL_Event escape{};
-    escape.type = SDL_KEYDOWN;
-    escape.key.keysym.sym = SDLK_ESCAPE;
-    input.HandleEvent(escape);
-    SDL_Event repeat = escape;
-    repeat.key.repeat = 1; // a held key repeating is not another press
-    Frame();
-    EXPECT_TRUE(Input::BackPressed());
-    input.HandleEvent(repeat);
-    Frame();
-    EXPECT_FALSE(Input::BackPressed());
-    SDL_Event start{};
-    start.type = SDL_CONTROLLERBUTTONDOWN;
-    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
-    input.HandleEvent(start);
-    Frame();
-    EXPECT_TRUE(Input::BackPressed());
-    input.PressBack();
-    Frame();
-    EXPECT_TRUE(Input::BackPressed());
-    Frame();
-    EXPECT_FALSE(Input::BackPressed());
 }
 
 TEST_F(InputSystemTest, RumbleGoesToTheInstalledHandler) {

@@ -1,3 +1,4 @@
+#include "engine/app/AppSceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/render/Material.h"
@@ -15,6 +16,7 @@ using namespace Engine;
 namespace {
 class RenderComponents : public TestSupport::WorldTest {
 protected:
+    RenderComponents() { Engine::AppSceneLoader::Install(World()); }
     TestSupport::TempAssets assets;
 };
 } // namespace

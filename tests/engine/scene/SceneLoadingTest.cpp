@@ -1,3 +1,4 @@
+#include "engine/app/AppSceneLoader.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -100,6 +101,7 @@ ENGINE_REGISTER_COMPONENT(Numbers) {
 class SceneLoading : public TestSupport::WorldTest {
 protected:
     SceneLoading() {
+        Engine::AppSceneLoader::Install(World());
         Mover::s_AwakeOrder.clear();
         Layers::SetName(3, "Player");
         assets.Write("Params/Speed.json", R"({"type": "SpeedParam", "m_Speed": 4.5, "m_Steps": [1, 2, 3]})");

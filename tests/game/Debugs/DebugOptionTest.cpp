@@ -7,6 +7,7 @@
 #include "Games/Scenes/SceneBase.h"
 #include "Games/Scenes/SceneManager.h"
 #include "Games/Startups/Startup.h"
+#include "engine/app/AppSceneLoader.h"
 #include "engine/debug/ImGuiLayer.h"
 #include "game/StageObjects/StageTestScene.h"
 
@@ -65,6 +66,7 @@ protected:
                             R"(, {"name": "Controller", "components": [{"type": "DebugStageScene"}]}]})";
         m_Assets.Write("Scenes/DebugStage.json", scene);
         m_Assets.Write("Resources/DataTable/ObjectTable.json", STAGE_TABLE);
+        Engine::AppSceneLoader::Install(World());
         World().SetBuildScenes({"Scenes/DebugStage", "Scenes/DebugStage"});
     }
     ~DebugOptionTest() override {

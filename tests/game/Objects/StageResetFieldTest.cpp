@@ -4,6 +4,7 @@
 #include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/SceneBase.h"
 #include "Games/Scenes/SceneManager.h"
+#include "engine/app/AppSceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/AssetPaths.h"
@@ -43,6 +44,7 @@ class StageResetFieldTest : public FieldStage {
 protected:
     StageResetFieldTest() {
         Paths::SetPersistentDataPath(m_Data.Path());
+        Engine::AppSceneLoader::Install(World());
         World().SetBuildScenes(Games::Apps::GameWiring::ScenePaths());
         m_Assets.Write("Scenes/MainGame.json", R"({"name": "MainGame", "objects": [{"name": "Reloaded"}]})");
         m_Assets.Write("Materials/Gauge.json", R"({"type": "Material", "m_Floats": [{"m_Name": "_FillAmount",

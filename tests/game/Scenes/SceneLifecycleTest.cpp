@@ -5,6 +5,7 @@
 #include "Games/Scenes/RunReport.h"
 #include "Games/Scenes/SceneManager.h"
 #include "Games/Scenes/SceneNameExtensions.h"
+#include "engine/app/AppSceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/AnalyticsSandbox.h"
 #include "engine/scene/Template.h"
@@ -50,6 +51,7 @@ class SceneLifecycleTest : public TestSupport::WorldTest {
 protected:
     SceneLifecycleTest() {
         AppInitializer::ResetInstance();
+        Engine::AppSceneLoader::Install(World());
         World().SetBuildScenes(Games::Apps::GameWiring::ScenePaths());
     }
     ~SceneLifecycleTest() override {

@@ -1,6 +1,7 @@
 #include "Libraries/Singletons/Singleton.h"
 #include "Games/Startups/Startup.h"
 #include "Libraries/Singletons/SingletonBehaviour.h"
+#include "engine/app/AppSceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneLoader.h"
@@ -104,6 +105,7 @@ TEST_F(SingletonTest, StartupSetsFrameRateAndInstantiatesItsTemplateOnce) {
     EXPECT_EQ(Time::TargetFrameRate(), Games::Startups::Startup::TARGET_FPS);
     ASSERT_NE(Games::Startups::Startup::Instance(), nullptr);
     // It survives scene loads, so a later scene finds the one instance.
+    Engine::AppSceneLoader::Install(World());
     World().SetBuildScenes({"Scenes/Empty"});
     World().LoadSceneNow(0);
     EXPECT_EQ(World().FindObjectsOfType<Games::Startups::Startup>(true).size(), 1u);

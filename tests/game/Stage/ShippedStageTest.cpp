@@ -27,6 +27,7 @@
 #include "Games/Touchies/TouchController.h"
 #include "NavMeshSurfaceCreator.h"
 #include "engine/animation/Animator.h"
+#include "engine/app/Application.h"
 #include "engine/camera/Camera.h"
 #include "engine/camera/CameraBrain.h"
 #include "engine/camera/TargetGroup.h"
@@ -38,7 +39,6 @@
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
 #include "engine/platform/AnalyticsSandbox.h"
-#include "engine/platform/Application.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Asset.h"
 

@@ -2,10 +2,10 @@
 
 #include "Games/Fades/FadeManager.h"
 #include "Games/Saves/SaveDataManager.h"
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
-#include "engine/platform/Application.h"
 
 namespace Games::Scenes::MainGame::UIs {
 

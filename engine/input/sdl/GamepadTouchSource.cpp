@@ -1,4 +1,4 @@
-#include "engine/input/GamepadTouchSource.h"
+#include "engine/input/sdl/GamepadTouchSource.h"
 
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"

@@ -1,4 +1,4 @@
-#include "engine/input/MouseTouchSource.h"
+#include "engine/input/sdl/MouseTouchSource.h"
 
 #include <SDL.h>
 

@@ -1,4 +1,4 @@
-#include "engine/input/KeyboardTouchSource.h"
+#include "engine/input/sdl/KeyboardTouchSource.h"
 
 #include <SDL.h>
 

@@ -1,6 +1,9 @@
 #pragma once
-// The loop: builds the world, loads the first scene, runs the start-up hook once, then runs frames
-// (headless: fixed 1/60 s frames as fast as the CPU allows).
+// The loop: builds the world, installs its scene loader, loads the first scene, runs the start-up
+// hook once, then runs frames (headless: fixed 1/60 s frames as fast as the CPU allows). A window,
+// its renderer and the sound device come from the windowed runner (engine/app/windowed), which a
+// program that shows the game installs; nothing here needs SDL, OpenGL or OpenAL.
+#include "engine/app/GraphicsQuality.h"
 #include "engine/core/Action.h"
 #include "engine/core/World.h"
 #include "engine/platform/FrameTimes.h"
@@ -16,8 +19,7 @@
 
 namespace Engine {
 
-class GLRenderer;
-enum class QualityTier : uint8_t;
+class WindowedRunner;
 
 struct ApplicationOptions {
     bool headless = true;
@@ -48,8 +50,11 @@ public:
     static Action<>& OnLeaveForegroundAction();
     const ApplicationOptions& Options() const { return m_Options; }
     World& GetWorld() { return *m_World; }
-    // The window's renderer while a windowed run is going (to change its quality tier); else null.
-    GLRenderer* Renderer() const { return m_Renderer; }
+    // The window's picture quality while a windowed run is going (to change its tier); else null.
+    GraphicsQuality* Quality() const { return m_Quality; }
+    // How a run that asks for a window is shown (the program's: WindowedRunner::Install). Without
+    // one such a run logs an error and runs headless.
+    void SetWindowedRunner(std::function<int(Application&)> runner) { m_WindowedRunner = std::move(runner); }
 
     // Scene documents by build index (assets-relative paths).
     void SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames);
@@ -95,10 +100,13 @@ public:
     nlohmann::json BuildReport() const;
 
 private:
+    friend class WindowedRunner;
+
     // Sets the asset roots found beside the executable and names them in the log.
     void FindAssets();
     int RunHeadless();
-    int RunWindowed();
+    // No quit asked for (by the game, SIGINT or SIGTERM) and the frame limit not reached.
+    bool KeepRunning() const;
     int Finish(int code);
 
     ApplicationOptions m_Options;
@@ -109,12 +117,13 @@ private:
     std::function<bool()> m_FrameObserver;
     std::function<void(const nlohmann::json&)> m_ExitObserver;
     std::function<void(const std::string&)> m_KeyObserver;
+    std::function<int(Application&)> m_WindowedRunner;
     bool m_Booted = false;
     bool m_QuitRequested = false;
     long long m_FramesRun = 0;
     FrameTimes m_FrameTimes;
     std::chrono::steady_clock::time_point m_StartWall;
-    GLRenderer* m_Renderer = nullptr;
+    GraphicsQuality* m_Quality = nullptr;
     // Windowed: seconds from the start of Run to the first frame shown, and the summed parts of
     // the later frames' work (not the wait for the next frame).
     double m_FirstFrameSeconds = -1.0;

@@ -1,27 +1,17 @@
-#include "engine/platform/Application.h"
-#include "engine/render/FontLibrary.h"
-#include "engine/render/SpriteFolder.h"
+#include "engine/app/Application.h"
 
-#include "engine/audio/AudioSystem.h"
+#include "engine/app/AppSceneLoader.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
-#include "engine/debug/ImGuiLayer.h"
-#include "engine/framestep/SceneRenderer.h"
-#include "engine/gfx/Font.h"
-#include "engine/gfx/SpriteAtlas.h"
-#include "engine/gfx/gl/GLRenderer.h"
-#include "engine/input/InputSystem.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
-#include "engine/platform/Window.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/ui/Screen.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -92,13 +82,12 @@ Application::Application(ApplicationOptions options) : m_Options(std::move(optio
     if (!m_Options.dataDir.empty())
         Paths::SetPersistentDataPath(m_Options.dataDir);
     m_World = std::make_unique<World>();
+    AppSceneLoader::Install(*m_World);
     LoadProjectSettings(*m_World);
 }
 
 void Application::FindAssets() {
-    char* base = SDL_GetBasePath();
-    const std::filesystem::path programDir = base ? base : ".";
-    SDL_free(base);
+    const std::filesystem::path programDir = Paths::ProgramFolder();
     std::string found;
     if (!AssetPaths::UseProgramFolders(programDir, m_Options.assetsDir, found))
         return;
@@ -156,7 +145,18 @@ void Application::RunFrame(float realDelta) {
 
 int Application::Run() {
     QuitSignals signals;
-    return m_Options.headless ? RunHeadless() : RunWindowed();
+    if (m_Options.headless)
+        return RunHeadless();
+    if (!m_WindowedRunner) {
+        Log::Error("this program has no windowed runner; running headless instead");
+        m_Options.headless = true;
+        return RunHeadless();
+    }
+    return m_WindowedRunner(*this);
+}
+
+bool Application::KeepRunning() const {
+    return !m_QuitRequested && !s_QuitSignal && (m_Options.frames < 0 || m_FramesRun < m_Options.frames);
 }
 
 int Application::RunHeadless() {
@@ -166,7 +166,7 @@ int Application::RunHeadless() {
     if (!Boot())
         Log::Error("the first scene did not load cleanly; running on with what loaded");
     constexpr float FRAME = 1.0f / 60.0f;
-    while (!m_QuitRequested && !s_QuitSignal && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
+    while (KeepRunning()) {
         const auto start = std::chrono::steady_clock::now();
         RunFrame(FRAME);
         const bool more = !m_FrameObserver || m_FrameObserver();
@@ -176,135 +176,6 @@ int Application::RunHeadless() {
             break;
     }
     return Finish(0);
-}
-
-int Application::RunWindowed() {
-    const auto runStart = std::chrono::steady_clock::now();
-    Window window;
-    WindowSettings ws;
-    ws.width = m_Options.width;
-    ws.height = m_Options.height;
-    if (!window.Create(ws)) {
-        Log::Error("no window could be opened; running headless instead");
-        m_Options.headless = true;
-        return RunHeadless();
-    }
-    GLRenderer renderer;
-    const QualityTier tier = m_Options.quality ? *m_Options.quality : GLRenderer::DetectTier();
-    RendererSettings rendererSettings = RendererSettings::ForTier(tier);
-    rendererSettings.programCacheFolder = (Paths::PersistentDataPath() / "shaders").string();
-    if (!renderer.Initialize(rendererSettings)) {
-        Log::Error("the OpenGL renderer could not start; running headless instead");
-        m_Options.headless = true;
-        return RunHeadless();
-    }
-    Font font;
-    FontLibrary::LoadDefault(font);
-    SpriteAtlas sprites;
-    for (const auto& root : AssetPaths::Roots())
-        if (std::filesystem::is_directory(root / "Sprites"))
-            LoadSpriteFolder(sprites, (root / "Sprites").string());
-
-    World& world = *m_World;
-    SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();
-    sceneRenderer.SetFont(font.IsLoaded() ? &font : nullptr);
-    sceneRenderer.SetSprites(&sprites);
-    Debug::ImGuiLayer& overlay = world.GetSystem<Debug::ImGuiLayer>();
-    overlay.Init(window.NativeHandle(), static_cast<SDL_GLContext>(window.GLContext()));
-    InputSystem& input = world.GetSystem<InputSystem>();
-    input.AddPlatformSources();
-    world.GetSystem<AudioSystem>().OpenDevice();
-    window.SetEventCallback([&](const SDL_Event& e) {
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
-            window.ToggleFullscreen();
-        if (e.type == SDL_KEYDOWN && !e.key.repeat && m_KeyObserver)
-            m_KeyObserver(SDL_GetKeyName(e.key.keysym.sym));
-        if (overlay.ProcessEvent(e))
-            return;
-        input.HandleEvent(e);
-    });
-    auto fitScreen = [&] {
-        Vector2Int size = window.DrawableSize();
-        UI::Screen::SetSize(size.x, size.y);
-        UI::Screen::SetDpi(96.0f * window.PixelScale());
-        input.SetScreen(Vector2(size), window.PixelScale());
-    };
-    fitScreen();
-    m_Renderer = &renderer;
-    if (!Boot())
-        Log::Error("the first scene did not load cleanly; running on with what loaded");
-
-    RenderFrame frame;
-    bool minimized = false;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (!m_QuitRequested && !s_QuitSignal && (m_Options.frames < 0 || m_FramesRun < m_Options.frames)) {
-        WindowEvents events = window.PumpEvents();
-        if (events.quit)
-            break;
-        if (events.focusLost || events.minimized)
-            OnLeaveForegroundAction().Invoke();
-        if (events.minimized)
-            minimized = true;
-        if (events.restored)
-            minimized = false;
-        if (events.resized)
-            fitScreen();
-        Uint64 now = SDL_GetPerformanceCounter();
-        float real = static_cast<float>(static_cast<double>(now - last) / freq);
-        last = now;
-        if (minimized) {
-            // The game clock stands still while nobody can see it.
-            SDL_Delay(50);
-            continue;
-        }
-        // Headless-like determinism is not needed here: a frame is as long as it really was.
-        RunFrame(m_Options.fixedFrames ? 1.0f / 60.0f : std::min(real, 0.25f));
-        if (m_FrameObserver && !m_FrameObserver())
-            break;
-        const Uint64 simulated = SDL_GetPerformanceCounter();
-        sceneRenderer.BuildFrame(frame, window.DrawableSize());
-        renderer.Render(frame, window.DrawableSize());
-        overlay.Draw();
-        // A screenshot is read from the last frame before it is presented.
-        const bool screenshotFrame =
-            !m_Options.screenshotPath.empty() && m_Options.frames >= 0 && m_FramesRun >= m_Options.frames;
-        const Uint64 drawn = SDL_GetPerformanceCounter();
-        if (!screenshotFrame)
-            window.SwapBuffers();
-        const Uint64 presented = SDL_GetPerformanceCounter();
-        // The frame's work, without the wait for the next one. The first frame's time is the
-        // start's (first_frame_ms); the frame statistics are of the frames after it.
-        const double spent = static_cast<double>(presented - now) / freq;
-        if (m_FirstFrameSeconds < 0.0) {
-            m_FirstFrameSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
-        } else {
-            m_FrameTimes.Add(spent * 1000.0);
-            m_FrameParts[0] += static_cast<double>(simulated - now) / freq;
-            m_FrameParts[1] += static_cast<double>(drawn - simulated) / freq;
-            m_FrameParts[2] += static_cast<double>(presented - drawn) / freq;
-        }
-        if (screenshotFrame)
-            break;
-        int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
-        double wait = 1.0 / fps - spent;
-        if (wait > 0.001)
-            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    }
-    int code = 0;
-    if (!m_Options.screenshotPath.empty()) {
-        if (renderer.ScreenshotWindow(m_Options.screenshotPath, window.DrawableSize()))
-            Log::Info("screenshot written to {}", m_Options.screenshotPath);
-        else
-            code = 1;
-    }
-    code = Finish(code);
-    // Scene objects go before the renderer and the window they were drawn in.
-    m_World.reset();
-    m_Renderer = nullptr;
-    renderer.Shutdown();
-    return code;
 }
 
 int Application::Finish(int code) {
@@ -335,8 +206,8 @@ nlohmann::json Application::BuildReport() const {
         if (getrusage(RUSAGE_SELF, &usage) == 0)
             windowed["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 #endif
-        if (m_Renderer != nullptr)
-            windowed["quality"] = QualityTierName(m_Renderer->Tier());
+        if (m_Quality != nullptr)
+            windowed["quality"] = m_Quality->TierName();
         const double n = std::max<double>(1.0, static_cast<double>(m_FrameTimes.Count()));
         windowed["simulate_ms"] = m_FrameParts[0] / n * 1000.0;
         windowed["draw_ms"] = m_FrameParts[1] / n * 1000.0;

@@ -1,4 +1,4 @@
-#include "engine/input/FingerTouchSource.h"
+#include "engine/input/sdl/FingerTouchSource.h"
 
 #include <SDL.h>
 

@@ -93,10 +93,10 @@ template <typename T>
 struct HasLoadAsset<T, std::void_t<decltype(T::LoadAsset(std::declval<const std::string&>()))>>
     : std::true_type {};
 
-template <typename T> struct Serializer;
+template <typename T> struct FieldReader;
 
 template <typename T> bool ReadValue(const Json& j, T& out, LoadContext& ctx) {
-    return Serializer<T>::Read(j, out, ctx);
+    return FieldReader<T>::Read(j, out, ctx);
 }
 
 template <typename T> class FieldList {
@@ -141,7 +141,7 @@ private:
 void ReadFields(const std::vector<FieldInfo>& fields, void* target, const Json& j, LoadContext& ctx,
                 const char* typeName, const std::vector<std::string>& skip = {});
 
-template <typename T> struct Serializer {
+template <typename T> struct FieldReader {
     static bool Read(const Json& j, T& out, LoadContext& ctx) {
         if constexpr (std::is_same_v<T, bool>) {
             if (!j.is_boolean())
@@ -200,27 +200,27 @@ template <typename T> struct Serializer {
 
 bool ReadFloats(const Json& j, float* out, int count, LoadContext& ctx);
 
-template <> struct Serializer<Vector2> {
+template <> struct FieldReader<Vector2> {
     static bool Read(const Json& j, Vector2& out, LoadContext& ctx) { return ReadFloats(j, &out.x, 2, ctx); }
 };
-template <> struct Serializer<Vector3> {
+template <> struct FieldReader<Vector3> {
     static bool Read(const Json& j, Vector3& out, LoadContext& ctx) { return ReadFloats(j, &out.x, 3, ctx); }
 };
-template <> struct Serializer<Vector4> {
+template <> struct FieldReader<Vector4> {
     static bool Read(const Json& j, Vector4& out, LoadContext& ctx) { return ReadFloats(j, &out.x, 4, ctx); }
 };
-template <> struct Serializer<Vector2Int> {
+template <> struct FieldReader<Vector2Int> {
     static bool Read(const Json& j, Vector2Int& out, LoadContext& ctx);
 };
-template <> struct Serializer<Quaternion> {
+template <> struct FieldReader<Quaternion> {
     static bool Read(const Json& j, Quaternion& out, LoadContext& ctx);
 };
-template <> struct Serializer<Color> { static bool Read(const Json& j, Color& out, LoadContext& ctx); };
-template <> struct Serializer<Rect> {
+template <> struct FieldReader<Color> { static bool Read(const Json& j, Color& out, LoadContext& ctx); };
+template <> struct FieldReader<Rect> {
     static bool Read(const Json& j, Rect& out, LoadContext& ctx) { return ReadFloats(j, &out.x, 4, ctx); }
 };
 
-template <typename T> struct Serializer<std::vector<T>> {
+template <typename T> struct FieldReader<std::vector<T>> {
     static bool Read(const Json& j, std::vector<T>& out, LoadContext& ctx) {
         if (!j.is_array()) {
             ctx.Error("expected an array");
@@ -236,7 +236,7 @@ template <typename T> struct Serializer<std::vector<T>> {
     }
 };
 
-template <typename T, size_t N> struct Serializer<std::array<T, N>> {
+template <typename T, size_t N> struct FieldReader<std::array<T, N>> {
     static bool Read(const Json& j, std::array<T, N>& out, LoadContext& ctx) {
         if (!j.is_array() || j.size() != N) {
             ctx.Error("expected an array of " + std::to_string(N));
@@ -251,7 +251,7 @@ template <typename T, size_t N> struct Serializer<std::array<T, N>> {
 };
 
 // A reference to a scene object (Ref<SceneObject>) or to a component or interface on one.
-template <typename T> struct Serializer<Ref<T>> {
+template <typename T> struct FieldReader<Ref<T>> {
     static bool Read(const Json& j, Ref<T>& out, LoadContext& ctx) {
         if (j.is_null()) {
             out.Reset();
@@ -291,7 +291,7 @@ template <typename T> struct Serializer<Ref<T>> {
 };
 
 // A shared asset by its assets-relative path.
-template <typename T> struct Serializer<std::shared_ptr<T>> {
+template <typename T> struct FieldReader<std::shared_ptr<T>> {
     static bool Read(const Json& j, std::shared_ptr<T>& out, LoadContext& ctx) {
         if (j.is_null()) {
             out.reset();

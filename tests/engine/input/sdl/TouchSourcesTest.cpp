@@ -1,9 +1,9 @@
 // Platform sources fed with made-up SDL events: no device or video driver is needed.
-#include "engine/input/FingerTouchSource.h"
-#include "engine/input/GamepadTouchSource.h"
-#include "engine/input/KeyboardTouchSource.h"
-#include "engine/input/MouseTouchSource.h"
 #include "engine/input/TouchTracker.h"
+#include "engine/input/sdl/FingerTouchSource.h"
+#include "engine/input/sdl/GamepadTouchSource.h"
+#include "engine/input/sdl/KeyboardTouchSource.h"
+#include "engine/input/sdl/MouseTouchSource.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

@@ -1,0 +1,31 @@
+#include "engine/input/sdl/SdlInput.h"
+
+#include "engine/input/InputSystem.h"
+#include "engine/input/sdl/FingerTouchSource.h"
+#include "engine/input/sdl/GamepadTouchSource.h"
+#include "engine/input/sdl/KeyboardTouchSource.h"
+#include "engine/input/sdl/MouseTouchSource.h"
+
+#include <SDL.h>
+#include <memory>
+
+namespace Engine::SdlInput {
+
+void AddTouchSources(InputSystem& input) {
+    input.AddSource(std::make_unique<FingerTouchSource>());
+    input.AddSource(std::make_unique<MouseTouchSource>());
+    input.AddSource(std::make_unique<KeyboardTouchSource>());
+    input.AddSource(std::make_unique<GamepadTouchSource>()).OpenDevices();
+}
+
+void HandleEvent(InputSystem& input, const SDL_Event& event) {
+    const bool backKey = event.type == SDL_KEYDOWN && !event.key.repeat &&
+                         (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK);
+    const bool startButton =
+        event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
+    if (backKey || startButton)
+        input.PressBack();
+    input.HandleEvent(event);
+}
+
+} // namespace Engine::SdlInput

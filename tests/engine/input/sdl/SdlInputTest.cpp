@@ -1,0 +1,42 @@
+// The window's events through the SDL input: made-up events, no device or video driver needed.
+#include "engine/input/sdl/SdlInput.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
+#include "support/TestWorld.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+using namespace Engine;
+
+namespace {
+class SdlInputTest : public TestSupport::WorldTest {};
+} // namespace
+
+TEST_F(SdlInputTest, BackKeyCountsForOneFrame) {
+    InputSystem& input = World().GetSystem<InputSystem>();
+    Frame();
+    EXPECT_FALSE(Input::BackPressed());
+    SDL_Event escape{};
+    escape.type = SDL_KEYDOWN;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SdlInput::HandleEvent(input, escape);
+    SDL_Event repeat = escape;
+    repeat.key.repeat = 1; // a held key repeating is not another press
+    Frame();
+    EXPECT_TRUE(Input::BackPressed());
+    SdlInput::HandleEvent(input, repeat);
+    Frame();
+    EXPECT_FALSE(Input::BackPressed());
+    SDL_Event start{};
+    start.type = SDL_CONTROLLERBUTTONDOWN;
+    start.cbutton.button = SDL_CONTROLLER_BUTTON_START;
+    SdlInput::HandleEvent(input, start);
+    Frame();
+    EXPECT_TRUE(Input::BackPressed());
+    input.PressBack();
+    Frame();
+    EXPECT_TRUE(Input::BackPressed());
+    Frame();
+    EXPECT_FALSE(Input::BackPressed());
+}
