@@ -94,6 +94,16 @@ Vector3 Transform::InverseTransformPoint(const Vector3& p) const {
     return Vector3(WorldToLocalMatrix() * Vector4(p, 1.0f));
 }
 
+std::unique_ptr<Transform> Transform::NewOfSameKind() const {
+    return std::make_unique<Transform>();
+}
+
+void Transform::PlaceAs(const Transform& original) {
+    SetLocalRotation(original.LocalRotation());
+    SetLocalScale(original.LocalScale());
+    SetLocalPosition(original.LocalPosition());
+}
+
 void Transform::LookAt(const Vector3& worldPoint, const Vector3& up) {
     Vector3 d = worldPoint - Position();
     if (Math::SqrMagnitude(d) > 1e-12f)

@@ -4,6 +4,7 @@
 #include "engine/core/Component.h"
 #include "engine/math/Math.h"
 
+#include <memory>
 #include <vector>
 
 namespace Engine {
@@ -55,6 +56,12 @@ public:
         SetLocalRotation(m_LocalRotation * Math::Euler(eulerDegrees));
     }
     void LookAt(const Vector3& worldPoint, const Vector3& up = Vector3(0, 1, 0));
+
+    // For a copy of this transform's object: a new transform of the same kind with this one's
+    // own shape (a rect transform's anchors, pivot and size), not yet placed.
+    virtual std::unique_ptr<Transform> NewOfSameKind() const;
+    // Places this transform locally as `original`, of the same kind, is placed under its parent.
+    virtual void PlaceAs(const Transform& original);
 
     Transform* Parent() const { return m_Parent; }
     // Keeps the world placement when keepWorld is true, else keeps the local values.

@@ -15,21 +15,17 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 
-#include <SDL.h>
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <imgui.h>
-#include <imgui_impl_opengl3.h>
-#include <imgui_impl_sdl.h>
 #include <imgui_stdlib.h>
+#include <utility>
 
 namespace Engine::Debug {
 
 namespace {
 constexpr float FONT_SIZE = 13.0f;
-// Window width (screen units) at which the overlay has ImGui's own sizes.
-constexpr float REFERENCE_WIDTH = 480.0f;
 
 // The component of type T on the object when it takes part (enabled), else null.
 template <typename T> T* Enabled(const SceneObject& object) {
@@ -60,7 +56,9 @@ ImGuiLayer::~ImGuiLayer() {
     Shutdown();
 }
 
-void ImGuiLayer::CreateContext(float scale) {
+void ImGuiLayer::Start(float scale) {
+    if (m_Context)
+        return;
     m_Scale = scale > 0.0f ? scale : 1.0f;
     m_Context = ImGui::CreateContext();
     ImGui::SetCurrentContext(m_Context);
@@ -75,40 +73,14 @@ void ImGuiLayer::CreateContext(float scale) {
     io.Fonts->AddFontDefault(&font);
 }
 
-bool ImGuiLayer::Init(SDL_Window* window, SDL_GLContext context) {
-    if (m_Context)
-        return true;
-    if (!window) {
-        Log::Error("ImGuiLayer: no window to draw on; the debug overlay stays off");
-        return false;
-    }
-    int width = 0, height = 0;
-    SDL_GetWindowSize(window, &width, &height);
-    CreateContext(std::clamp(static_cast<float>(width) / REFERENCE_WIDTH, 1.0f, 3.0f));
-    if (!ImGui_ImplSDL2_InitForOpenGL(window, context)) {
-        Log::Error("ImGuiLayer: the SDL2 backend did not start; the debug overlay stays off");
-        ImGui::DestroyContext(m_Context);
-        m_Context = nullptr;
-        return false;
-    }
-    int profile = 0;
-    SDL_GL_GetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, &profile);
-    const char* glsl = profile == SDL_GL_CONTEXT_PROFILE_ES ? "#version 300 es" : "#version 330 core";
-    if (!ImGui_ImplOpenGL3_Init(glsl)) {
-        Log::Error("ImGuiLayer: the OpenGL 3 backend did not start ({}); the debug overlay stays off", glsl);
-        ImGui_ImplSDL2_Shutdown();
-        ImGui::DestroyContext(m_Context);
-        m_Context = nullptr;
-        return false;
-    }
-    m_HasBackends = true;
-    return true;
+void ImGuiLayer::SetBackend(std::unique_ptr<ImGuiBackend> backend) {
+    m_Backend = std::move(backend);
 }
 
 void ImGuiLayer::InitHeadless(Vector2 displaySize, float scale) {
     if (m_Context)
         return;
-    CreateContext(scale);
+    Start(scale);
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(std::max(displaySize.x, 1.0f), std::max(displaySize.y, 1.0f));
     unsigned char* pixels = nullptr;
@@ -120,38 +92,14 @@ void ImGuiLayer::Shutdown() {
     if (!m_Context)
         return;
     ImGui::SetCurrentContext(m_Context);
-    if (m_HasBackends) {
-        ImGui_ImplOpenGL3_Shutdown();
-        ImGui_ImplSDL2_Shutdown();
+    if (m_Backend) {
+        m_Backend->Shutdown();
+        m_Backend.reset();
     }
     ImGui::DestroyContext(m_Context);
     m_Context = nullptr;
-    m_HasBackends = false;
     m_Drawn.clear();
     m_PanelRects.clear();
-}
-
-bool ImGuiLayer::ProcessEvent(const SDL_Event& event) {
-    if (!m_Context)
-        return false;
-    ImGui::SetCurrentContext(m_Context);
-    if (m_HasBackends)
-        ImGui_ImplSDL2_ProcessEvent(&event);
-    const ImGuiIO& io = ImGui::GetIO();
-    switch (event.type) {
-    case SDL_MOUSEBUTTONDOWN:
-        return IsOverPanel(Vector2(static_cast<float>(event.button.x), static_cast<float>(event.button.y)));
-    case SDL_FINGERDOWN:
-        return IsOverPanel(Vector2(event.tfinger.x * io.DisplaySize.x, event.tfinger.y * io.DisplaySize.y));
-    case SDL_MOUSEWHEEL:
-        return io.WantCaptureMouse;
-    // Releases and moves always go through, so that nothing the game holds gets stuck.
-    case SDL_KEYDOWN:
-    case SDL_TEXTINPUT:
-        return io.WantTextInput;
-    default:
-        return false;
-    }
 }
 
 void ImGuiLayer::RegisterPanel(ImGuiPanel* panel) {
@@ -191,9 +139,8 @@ void ImGuiLayer::Draw() {
     if (!m_Context)
         return;
     ImGui::SetCurrentContext(m_Context);
-    if (m_HasBackends) {
-        ImGui_ImplOpenGL3_NewFrame();
-        ImGui_ImplSDL2_NewFrame();
+    if (m_Backend) {
+        m_Backend->NewFrame();
     } else {
         const float dt = Time::UnscaledDeltaTime();
         ImGui::GetIO().DeltaTime = dt > 0.0f ? dt : 1.0f / 60.0f;
@@ -206,8 +153,8 @@ void ImGuiLayer::Draw() {
         if (ImGuiPanel* panel = m_Panels[i].Get(); panel && panel->IsActiveAndEnabled())
             DrawPanel(*panel);
     ImGui::Render();
-    if (m_HasBackends)
-        ImGui_ImplOpenGL3_RenderDrawData(ImGui::GetDrawData());
+    if (m_Backend)
+        m_Backend->Render(ImGui::GetDrawData());
 }
 
 void ImGuiLayer::DrawPanel(ImGuiPanel& panel) {

@@ -7,19 +7,20 @@
 // an alpha of 0 hides a control that still takes clicks. What the player does goes back into the
 // engine controls through their own setters, so their events run as for a touch.
 //
-// Windowed runs start it on the window's GL context and draw it after the scene; headless tests
-// start it without a window and drive ImGui's input themselves.
+// Windowed runs start it on the window's GL context through engine/debug/window and draw it after
+// the scene; headless tests start it without a window and drive ImGui's input themselves. This
+// file knows neither SDL nor OpenGL: what draws it is an ImGuiBackend.
 #include "engine/core/Ref.h"
 #include "engine/core/System.h"
 #include "engine/math/Math.h"
 
-#include <SDL_video.h>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 struct ImGuiContext;
-union SDL_Event;
+struct ImDrawData;
 
 namespace Engine {
 class SceneObject;
@@ -29,6 +30,16 @@ namespace Engine::Debug {
 
 class ImGuiPanel;
 
+// What puts the overlay on a screen: feeds ImGui the display and input before a frame and draws
+// the frame's draw data after it. Ended (Shutdown) while the layer's ImGui context is current.
+class ImGuiBackend {
+public:
+    virtual ~ImGuiBackend() = default;
+    virtual void NewFrame() = 0;
+    virtual void Render(ImDrawData* data) = 0;
+    virtual void Shutdown() = 0;
+};
+
 class ImGuiLayer : public Engine::System {
 public:
     ImGuiLayer() = default;
@@ -36,20 +47,22 @@ public:
     ImGuiLayer(const ImGuiLayer&) = delete;
     ImGuiLayer& operator=(const ImGuiLayer&) = delete;
 
-    // Starts ImGui with its SDL2 and OpenGL 3 backends on the window's context, which must be
-    // current. Sizes follow the window's width. False, with an error line, when a backend fails.
-    bool Init(SDL_Window* window, SDL_GLContext context);
+    // Makes the ImGui context with sizes `scale` times ImGui's own; nothing is drawn until a
+    // backend is given. Does nothing when already started.
+    void Start(float scale);
+    // Hands drawing to a backend that has been started on this layer's context.
+    void SetBackend(std::unique_ptr<ImGuiBackend> backend);
+    bool HasBackend() const { return m_Backend != nullptr; }
     // Starts ImGui without a window or GL: frames are laid out, nothing is drawn. Pixels.
     void InitHeadless(Vector2 displaySize, float scale = 1.0f);
     void Shutdown();
     bool IsInitialized() const { return m_Context != nullptr; }
+    // The layer's ImGui context, null before a start.
+    ImGuiContext* Context() const { return m_Context; }
     // Sizes of fonts, spacing and layout elements against ImGui's own.
     float Scale() const { return m_Scale; }
 
-    // Hands a window event to ImGui. True when it is ImGui's alone and the game should not see it:
-    // a press or wheel over a panel, or a key while a text field is being edited.
-    bool ProcessEvent(const SDL_Event& event);
-    // One ImGui frame of every panel; into the current GL framebuffer when started on a window.
+    // One ImGui frame of every panel, drawn by the backend when there is one.
     void Draw();
 
     void RegisterPanel(ImGuiPanel* panel);
@@ -68,7 +81,6 @@ private:
         Engine::Rect rect;
     };
 
-    void CreateContext(float scale);
     void DrawPanel(ImGuiPanel& panel);
     void DrawObject(SceneObject& object);
     void DrawChildren(SceneObject& object);
@@ -77,7 +89,7 @@ private:
     void RecordItem(const SceneObject& object);
 
     ImGuiContext* m_Context = nullptr;
-    bool m_HasBackends = false;
+    std::unique_ptr<ImGuiBackend> m_Backend;
     float m_Scale = 1.0f;
     std::vector<Engine::Ref<ImGuiPanel>> m_Panels;
     std::vector<DrawnItem> m_Drawn;

@@ -3,7 +3,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/TypeRegistry.h"
-#include "engine/ui/RectTransform.h"
 
 #include <typeinfo>
 #include <utility>
@@ -11,35 +10,6 @@
 
 namespace Engine {
 namespace {
-
-// The same kind of transform, placed locally as the original is.
-std::unique_ptr<Transform> CopyTransform(const Transform& from) {
-    if (const auto* rect = dynamic_cast<const UI::RectTransform*>(&from)) {
-        auto to = std::make_unique<UI::RectTransform>();
-        to->SetAnchorMin(rect->AnchorMin());
-        to->SetAnchorMax(rect->AnchorMax());
-        to->SetPivot(rect->Pivot());
-        to->SetSizeDelta(rect->SizeDelta());
-        return to;
-    }
-    return std::make_unique<Transform>();
-}
-
-void Place(const Transform& from, Transform& to) {
-    to.SetLocalRotation(from.LocalRotation());
-    to.SetLocalScale(from.LocalScale());
-    const auto* rect = dynamic_cast<const UI::RectTransform*>(&from);
-    if (rect == nullptr) {
-        to.SetLocalPosition(from.LocalPosition());
-        return;
-    }
-    // Placed by the anchored position, so that it follows the parent's rectangle as the original does.
-    auto& toRect = static_cast<UI::RectTransform&>(to);
-    toRect.SetAnchoredPosition(rect->AnchoredPosition());
-    Vector3 position = toRect.LocalPosition();
-    position.z = rect->LocalPosition().z;
-    toRect.SetLocalPosition(position);
-}
 
 struct Pair {
     const Component* from;
@@ -50,10 +20,10 @@ struct Pair {
 SceneObject* Build(const SceneObject& from, Transform* parent, const std::string& name, CloneMap& map,
                    std::vector<Pair>& components) {
     const Transform& fromTransform = *from.GetTransform();
-    SceneObject* to = SceneObject::Create(name, CopyTransform(fromTransform), parent);
+    SceneObject* to = SceneObject::Create(name, fromTransform.NewOfSameKind(), parent);
     to->SetLayer(from.Layer());
     to->SetTag(from.Tag());
-    Place(fromTransform, *to->GetTransform());
+    to->GetTransform()->PlaceAs(fromTransform);
     map.Add(&from, to);
     map.Add(&fromTransform, to->GetTransform());
     for (const auto& component : from.Components()) {

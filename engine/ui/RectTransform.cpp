@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace Engine::UI {
 
@@ -15,6 +16,29 @@ ENGINE_REGISTER_COMPONENT(RectTransform) {
     fields.Add("m_Pivot", &RectTransform::m_Pivot);
     fields.Add("m_SizeDelta", &RectTransform::m_SizeDelta);
     fields.Add("m_AnchoredPosition", &RectTransform::m_AnchoredPosition);
+}
+
+std::unique_ptr<Engine::Transform> RectTransform::NewOfSameKind() const {
+    auto copy = std::make_unique<RectTransform>();
+    copy->SetAnchorMin(AnchorMin());
+    copy->SetAnchorMax(AnchorMax());
+    copy->SetPivot(Pivot());
+    copy->SetSizeDelta(SizeDelta());
+    return copy;
+}
+
+void RectTransform::PlaceAs(const Engine::Transform& original) {
+    const auto* rect = dynamic_cast<const RectTransform*>(&original);
+    if (rect == nullptr) {
+        Transform::PlaceAs(original);
+        return;
+    }
+    SetLocalRotation(original.LocalRotation());
+    SetLocalScale(original.LocalScale());
+    SetAnchoredPosition(rect->AnchoredPosition());
+    Vector3 position = LocalPosition();
+    position.z = rect->LocalPosition().z;
+    SetLocalPosition(position);
 }
 
 RectTransform* RectTransform::ParentRect() const {

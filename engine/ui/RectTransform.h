@@ -52,6 +52,11 @@ public:
     // The parent's rect transform, or null at the root of an interface tree.
     RectTransform* ParentRect() const;
 
+    std::unique_ptr<Engine::Transform> NewOfSameKind() const override;
+    // Placed by the anchored position, so that the copy follows its parent's rectangle as the
+    // original does.
+    void PlaceAs(const Engine::Transform& original) override;
+
 protected:
     void OnTransformParentChanged() override;
 

@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/debug/ImGuiLayer.h"
+#include "engine/debug/window/ImGuiWindow.h"
 #include "engine/framestep/SceneRenderer.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/SpriteAtlas.h"
@@ -78,7 +79,7 @@ int WindowedRunner::Run(Application& app) {
     sceneRenderer.SetFont(font.IsLoaded() ? &font : nullptr);
     sceneRenderer.SetSprites(&sprites);
     Debug::ImGuiLayer& overlay = world.GetSystem<Debug::ImGuiLayer>();
-    overlay.Init(window.NativeHandle(), static_cast<SDL_GLContext>(window.GLContext()));
+    Debug::StartOnWindow(overlay, window.NativeHandle(), static_cast<SDL_GLContext>(window.GLContext()));
     InputSystem& input = world.GetSystem<InputSystem>();
     SdlInput::AddTouchSources(input);
     world.GetSystem<AudioSystem>().UseDevice(OpenALBackend::Open());
@@ -87,7 +88,7 @@ int WindowedRunner::Run(Application& app) {
             window.ToggleFullscreen();
         if (e.type == SDL_KEYDOWN && !e.key.repeat && app.m_KeyObserver)
             app.m_KeyObserver(SDL_GetKeyName(e.key.keysym.sym));
-        if (overlay.ProcessEvent(e))
+        if (Debug::ProcessWindowEvent(overlay, e))
             return;
         SdlInput::HandleEvent(input, e);
     });

@@ -1,6 +1,7 @@
 // The overlay on a real window and GL context (under xvfb-run without a display).
 #include "engine/debug/ImGuiLayer.h"
 #include "engine/debug/ImGuiPanel.h"
+#include "engine/debug/window/ImGuiWindow.h"
 #include "engine/platform/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -17,6 +18,7 @@
 using namespace Engine;
 using Engine::Debug::ImGuiLayer;
 using Engine::Debug::ImGuiPanel;
+using Engine::Debug::StartOnWindow;
 
 namespace {
 
@@ -60,7 +62,7 @@ TEST_F(ImGuiLayerGLTest, DrawsThePanelsControlsOverTheFrameAndLeavesTheRestAlone
     label->AddComponent<UI::Text>()->SetText("A wide debug button");
 
     ImGuiLayer& layer = World().GetSystem<ImGuiLayer>();
-    ASSERT_TRUE(layer.Init(m_Window.NativeHandle(), m_Window.GLContext()));
+    ASSERT_TRUE(StartOnWindow(layer, m_Window.NativeHandle(), m_Window.GLContext()));
     const Vector2Int size = m_Window.DrawableSize();
     for (int i = 0; i < 3; ++i) {
         glViewport(0, 0, size.x, size.y);

@@ -1,5 +1,6 @@
 #include "engine/debug/ImGuiLayer.h"
 #include "engine/debug/ImGuiPanel.h"
+#include "engine/debug/window/ImGuiWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -21,6 +22,7 @@
 using namespace Engine;
 using Engine::Debug::ImGuiLayer;
 using Engine::Debug::ImGuiPanel;
+using Engine::Debug::ProcessWindowEvent;
 namespace UI = Engine::UI;
 
 namespace {
@@ -214,13 +216,13 @@ TEST_F(ImGuiLayerTest, OnlyEnabledPanelsAreDrawnAndOnlyPressesOnThemAreTakenFrom
     down.button.button = SDL_BUTTON_LEFT;
     down.button.x = static_cast<Sint32>(r.center().x);
     down.button.y = static_cast<Sint32>(r.center().y);
-    EXPECT_TRUE(Layer().ProcessEvent(down));
+    EXPECT_TRUE(ProcessWindowEvent(Layer(), down));
     SDL_Event up = down;
     up.type = SDL_MOUSEBUTTONUP;
-    EXPECT_FALSE(Layer().ProcessEvent(up)) << "releases always reach the game";
+    EXPECT_FALSE(ProcessWindowEvent(Layer(), up)) << "releases always reach the game";
     down.button.x = 360;
     down.button.y = 640;
-    EXPECT_FALSE(Layer().ProcessEvent(down)) << "the playfield";
+    EXPECT_FALSE(ProcessWindowEvent(Layer(), down)) << "the playfield";
 
     other->SetActive(false);
     Draw();
@@ -257,6 +259,6 @@ TEST(ImGuiLayerWithoutStart, DoesNothingAndTakesNoEvent) {
     layer.Draw();
     SDL_Event down{};
     down.type = SDL_MOUSEBUTTONDOWN;
-    EXPECT_FALSE(layer.ProcessEvent(down));
+    EXPECT_FALSE(ProcessWindowEvent(layer, down));
     EXPECT_FALSE(layer.IsInitialized());
 }
