@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/scene/AssetPaths.h"
-#include "game/Objects/FieldTestStage.h"
+#include "game/Games/Scenes/MainGame/Objects/FieldTestStage.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -2,7 +2,7 @@
 #include "engine/camera/TargetGroup.h"
 #include "engine/core/Log.h"
 
-#include "../Touchies/InputWorldTest.h"
+#include "game/Games/Touchies/InputWorldTest.h"
 
 #include <gtest/gtest.h>
 

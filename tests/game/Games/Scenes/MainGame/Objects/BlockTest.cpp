@@ -3,7 +3,7 @@
 #include "Games/Scenes/MainGame/Objects/BlockParam.h"
 #include "engine/render/MeshRenderer.h"
 #include "engine/scene/AssetPaths.h"
-#include "game/Objects/EconomyTestScene.h"
+#include "game/Games/Scenes/MainGame/Objects/EconomyTestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
 #include "engine/scene/Template.h"
-#include "game/Screens/UiSceneTest.h"
+#include "game/Games/Scenes/MainGame/UIs/UiSceneTest.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

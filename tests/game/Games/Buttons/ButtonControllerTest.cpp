@@ -1,7 +1,7 @@
 #include "Games/Buttons/ButtonController.h"
 #include "Games/Buttons/ButtonManager.h"
 #include "engine/core/Log.h"
-#include "game/Screens/UiSceneTest.h"
+#include "game/Games/Scenes/MainGame/UIs/UiSceneTest.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,7 +1,7 @@
 #include "Games/Scenes/MainGame/Objects/IBlockCollecter.h"
 #include "Games/Scenes/MainGame/Objects/IBlockPaymenter.h"
 #include "Games/Scenes/MainGame/Players/IStageResetter.h"
-#include "game/Objects/EconomyTestScene.h"
+#include "game/Games/Scenes/MainGame/Objects/EconomyTestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -9,7 +9,7 @@
 #include "Games/Startups/Startup.h"
 #include "engine/app/AppSceneLoader.h"
 #include "engine/debug/ImGuiLayer.h"
-#include "game/StageObjects/StageTestScene.h"
+#include "game/Games/Scenes/MainGame/Objects/StageTestScene.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/physics/Rigidbody.h"
 
-#include "../Touchies/InputWorldTest.h"
+#include "game/Games/Touchies/InputWorldTest.h"
 #include "support/TempAssets.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Games/Scenes/MainGame/UIs/ReadyUI.h"
 #include "Games/Buttons/ButtonController.h"
 #include "engine/core/Log.h"
-#include "game/Screens/UiSceneTest.h"
+#include "game/Games/Scenes/MainGame/UIs/UiSceneTest.h"
 
 #include <gtest/gtest.h>
 

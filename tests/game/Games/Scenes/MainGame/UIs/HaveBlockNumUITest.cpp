@@ -1,6 +1,6 @@
 #include "Games/Scenes/MainGame/UIs/HaveBlockNumUI.h"
 #include "engine/ui/Screen.h"
-#include "game/Objects/EconomyTestScene.h"
+#include "game/Games/Scenes/MainGame/Objects/EconomyTestScene.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 #include "Games/Scenes/MainGame/Objects/ObjectData.h"
 #include "engine/core/Log.h"
 #include "engine/scene/AssetPaths.h"
-#include "game/Objects/FieldTestStage.h"
+#include "game/Games/Scenes/MainGame/Objects/FieldTestStage.h"
 
 #include <gtest/gtest.h>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
 #include "engine/scene/AssetPaths.h"
-#include "game/Objects/FieldTestStage.h"
+#include "game/Games/Scenes/MainGame/Objects/FieldTestStage.h"
 
 #include <fstream>
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #include "Games/Scenes/MainGame/UIs/ResultUI.h"
 #include "engine/core/Log.h"
 #include "engine/render/ParticleSystem.h"
-#include "game/Screens/UiSceneTest.h"
+#include "game/Games/Scenes/MainGame/UIs/UiSceneTest.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

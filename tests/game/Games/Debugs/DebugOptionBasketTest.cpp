@@ -1,7 +1,7 @@
 #include "Debugs/DebugMenu.h"
 #include "Games/Debugs/DebugOption.h"
 #include "engine/scene/Resources.h"
-#include "game/Objects/EconomyTestScene.h"
+#include "game/Games/Scenes/MainGame/Objects/EconomyTestScene.h"
 
 #include <gtest/gtest.h>
 #include <string>

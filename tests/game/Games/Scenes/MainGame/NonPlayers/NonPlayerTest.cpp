@@ -8,7 +8,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 
-#include "../Touchies/InputWorldTest.h"
+#include "game/Games/Touchies/InputWorldTest.h"
 #include "support/TempAssets.h"
 
 #include <functional>
