@@ -127,6 +127,7 @@ void ImGuiLayer::Shutdown() {
     ImGui::DestroyContext(m_Context);
     m_Context = nullptr;
     m_HasBackends = false;
+    m_FrameRun = false;
     m_Drawn.clear();
     m_PanelRects.clear();
 }
@@ -190,6 +191,9 @@ bool ImGuiLayer::IsOverPanel(Vector2 point) const {
 void ImGuiLayer::Draw() {
     if (!m_Context)
         return;
+    if (!m_FrameRun && PanelCount() == 0)
+        return;
+    m_FrameRun = true;
     ImGui::SetCurrentContext(m_Context);
     if (m_HasBackends) {
         ImGui_ImplOpenGL3_NewFrame();

@@ -50,6 +50,8 @@ public:
     // a press or wheel over a panel, or a key while a text field is being edited.
     bool ProcessEvent(const SDL_Event& event);
     // One ImGui frame of every panel; into the current GL framebuffer when started on a window.
+    // Until a panel first shows, no frame is run: the backends' shaders and font texture are made
+    // at that first frame, not at the start of the game.
     void Draw();
 
     void RegisterPanel(ImGuiPanel* panel);
@@ -78,6 +80,7 @@ private:
 
     ImGuiContext* m_Context = nullptr;
     bool m_HasBackends = false;
+    bool m_FrameRun = false; // a frame has been run since Init
     float m_Scale = 1.0f;
     std::vector<Engine::Ref<ImGuiPanel>> m_Panels;
     std::vector<DrawnItem> m_Drawn;

@@ -24,6 +24,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <thread>
 #ifdef __linux__
 #include <sys/resource.h>
 #endif
@@ -178,6 +179,16 @@ int Application::RunHeadless() {
 
 int Application::RunWindowed() {
     const auto runStart = std::chrono::steady_clock::now();
+    // The font and the sprite pictures are read on a thread of their own while the window and the
+    // GL driver start (a software GL spends most of the start loading its compiler).
+    Font font;
+    SpriteAtlas sprites;
+    std::jthread loader([&font, &sprites] {
+        font.LoadDefault();
+        for (const auto& root : AssetPaths::Roots())
+            if (std::filesystem::is_directory(root / "Sprites"))
+                sprites.LoadFolder((root / "Sprites").string());
+    });
     Window window;
     WindowSettings ws;
     ws.width = m_Options.width;
@@ -196,12 +207,7 @@ int Application::RunWindowed() {
         m_Options.headless = true;
         return RunHeadless();
     }
-    Font font;
-    font.LoadDefault();
-    SpriteAtlas sprites;
-    for (const auto& root : AssetPaths::Roots())
-        if (std::filesystem::is_directory(root / "Sprites"))
-            sprites.LoadFolder((root / "Sprites").string());
+    loader.join();
 
     World& world = *m_World;
     SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();

@@ -449,6 +449,7 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
     if (m_ES || version >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
         glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
     m_BinariesOffered = binaryFormats > 0;
+    m_TextureStorage = m_ES || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     const bool meshOk = BuildMeshProgram();
     m_ShadowProgram = BuildProgram("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT);
     m_BackgroundProgram =
@@ -729,12 +730,29 @@ void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
         if (page.id != 0 && page.version == atlas->PageVersion(i))
             continue;
         const Image& image = atlas->PageImage(i);
-        if (page.id == 0)
+        // The texture's storage holds every level, made once for its size: set level by level,
+        // a software GL would make a one-level texture first and copy it into a full one.
+        if (page.id != 0 && (page.width != image.Width() || page.height != image.Height())) {
+            glDeleteTextures(1, &page.id);
+            page.id = 0;
+        }
+        const bool fresh = page.id == 0;
+        if (fresh)
             glGenTextures(1, &page.id);
         glBindTexture(GL_TEXTURE_2D, page.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.Pixels());
+        if (fresh && m_TextureStorage) {
+            int levels = 1;
+            while ((std::max(image.Width(), image.Height()) >> levels) > 0)
+                ++levels;
+            glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, image.Width(), image.Height());
+        }
+        if (m_TextureStorage)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                            image.Pixels());
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image.Pixels());
         UploadMipmaps(image.Pixels(), image.Width(), image.Height());
         SetTextureParameters(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
         page.version = atlas->PageVersion(i);
@@ -749,9 +767,11 @@ void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
 void GLRenderer::UploadMipmaps(const uint8_t* pixels, int width, int height) {
     const uint8_t* source = pixels;
     int level = 0;
+    // Two levels at a time: the one being read and the one being made (freed after the upload).
+    std::vector<uint8_t> scratch[2];
     while (width > 1 || height > 1) {
         const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
-        std::vector<uint8_t>& out = m_MipScratch[(level + 1) % 2];
+        std::vector<uint8_t>& out = scratch[(level + 1) % 2];
         out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         for (int y = 0; y < h; ++y) {
             const int y0 = std::min(y * 2, height - 1), y1 = std::min(y * 2 + 1, height - 1);
@@ -767,7 +787,10 @@ void GLRenderer::UploadMipmaps(const uint8_t* pixels, int width, int height) {
             }
         }
         ++level;
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        if (m_TextureStorage)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
         source = out.data();
         width = w;
         height = h;

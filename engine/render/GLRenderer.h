@@ -159,6 +159,7 @@ private:
     bool m_Ready = false;
     bool m_ES = false;
     bool m_BinariesOffered = false; // the driver can hand out and take back program binaries
+    bool m_TextureStorage = false;  // glTexStorage2D: a texture's levels made at once
     RendererSettings m_Settings;
     RenderStats m_Stats;
 
@@ -222,7 +223,6 @@ private:
 
     uint32_t m_SpriteSerial = 0;
     std::vector<CachedTexture> m_SpritePages;
-    std::vector<uint8_t> m_MipScratch[2];
     std::unordered_map<uint32_t, CachedTexture> m_GlyphTextures;
     bool m_WarnedDropped = false;
     bool m_WarnedGlyphs = false;
