@@ -139,8 +139,8 @@ struct PhysicsWorld::Bullet : btOverlapFilterCallback {
     }
 
     // Bullet's pools of contact manifolds and pair algorithms are written through when made, so
-    // their default 4096 entries (4.4 MB) would all be resident in every world. A town has a few
-    // dozen touching pairs; past the pools Bullet takes entries from the heap.
+    // their default 4096 entries (4.4 MB) would all be resident in every world. Past the pools
+    // Bullet takes entries from the heap, so a busier world still works.
     static btDefaultCollisionConstructionInfo PoolSizes() {
         btDefaultCollisionConstructionInfo info;
         info.m_defaultMaxPersistentManifoldPoolSize = 512;
