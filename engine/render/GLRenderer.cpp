@@ -157,6 +157,7 @@ RendererSettings RendererSettings::ForTier(QualityTier tier) {
         s.msaaSamples = 0;
         s.shadowMapSize = 1024;
         s.shadowTaps = 1;
+        s.shadowDepthBits = 16;
         s.detailPixels = 3.0f;
         s.effects = false;
         break;
@@ -346,13 +347,14 @@ bool GLRenderer::CreateShadowMap() {
     DestroyShadowMap();
     const int size = std::clamp(m_Settings.shadowMapSize, 256, 8192);
     m_Settings.shadowMapSize = size;
+    const bool short16 = m_Settings.shadowDepthBits <= 16;
     bool complete = true;
     for (auto [texture, framebuffer] : {std::pair{&m_ShadowTexture, &m_ShadowFramebuffer},
                                         std::pair{&m_StillTexture, &m_StillFramebuffer}}) {
         glGenTextures(1, texture);
         glBindTexture(GL_TEXTURE_2D, *texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, short16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size, size, 0,
+                     GL_DEPTH_COMPONENT, short16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
         SetTextureParameters(GL_LINEAR, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);

@@ -35,7 +35,8 @@ struct RendererSettings {
     QualityTier tier = QualityTier::High;
     int msaaSamples = 4; // 0 turns multisampling off
     int shadowMapSize = 2048;
-    int shadowTaps = 4; // filtered depth comparisons per shaded pixel: 4 (a soft edge) or 1
+    int shadowTaps = 4;       // filtered depth comparisons per shaded pixel: 4 (a soft edge) or 1
+    int shadowDepthBits = 24; // 16 or 24: a 16-bit map takes half the memory
     // A rounded edge or curve narrower than this many pixels on screen is drawn with a plainer
     // mesh; 0 keeps every mesh at full detail.
     float detailPixels = 0.0f;
