@@ -341,37 +341,47 @@ bool GLRenderer::BuildMeshProgram() {
     return true;
 }
 
-// The sun's depth maps (every caster, and the casters that stand still), compared in hardware for
-// filtered shadow lookups.
-bool GLRenderer::CreateShadowMap() {
+// The sun's depth maps (every caster, and the casters that stand still) are dropped here and each
+// is made at its first use: the first frames of a game often cast no shadow, and a software GL
+// clears new memory, 16 MB a map at 2048.
+void GLRenderer::ResetShadowMaps() {
     DestroyShadowMap();
-    const int size = std::clamp(m_Settings.shadowMapSize, 256, 8192);
-    m_Settings.shadowMapSize = size;
+    m_Settings.shadowMapSize = std::clamp(m_Settings.shadowMapSize, 256, 8192);
+    m_ShadowMapFailed = false;
+}
+
+// One depth map, compared in hardware for filtered shadow lookups. False, with an error line once,
+// when the driver cannot draw into it.
+bool GLRenderer::EnsureShadowMap(unsigned& texture, unsigned& framebuffer) {
+    if (framebuffer != 0)
+        return true;
+    if (m_ShadowMapFailed)
+        return false;
+    const int size = m_Settings.shadowMapSize;
     const bool short16 = m_Settings.shadowDepthBits <= 16;
-    bool complete = true;
-    for (auto [texture, framebuffer] : {std::pair{&m_ShadowTexture, &m_ShadowFramebuffer},
-                                        std::pair{&m_StillTexture, &m_StillFramebuffer}}) {
-        glGenTextures(1, texture);
-        glBindTexture(GL_TEXTURE_2D, *texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, short16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size, size, 0,
-                     GL_DEPTH_COMPONENT, short16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
-        SetTextureParameters(GL_LINEAR, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, short16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size, size, 0,
+                 GL_DEPTH_COMPONENT, short16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+    SetTextureParameters(GL_LINEAR, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_ShadowValid = m_StillValid = false;
     if (!complete) {
-        Log::Error("GLRenderer: the {0}x{0} shadow map framebuffer is incomplete", size);
-        DestroyShadowMap();
+        Log::Error("GLRenderer: the {0}x{0} shadow map framebuffer is incomplete; drawing without shadows",
+                   size);
+        glDeleteTextures(1, &texture);
+        glDeleteFramebuffers(1, &framebuffer);
+        texture = framebuffer = 0;
+        m_ShadowMapFailed = true;
     }
     return complete;
 }
@@ -419,14 +429,14 @@ bool GLRenderer::SetTier(QualityTier tier) {
         return true;
     const RendererSettings old = m_Settings;
     m_Settings = RendererSettings::ForTier(tier);
-    if (!BuildMeshProgram() || !CreateShadowMap()) {
+    if (!BuildMeshProgram()) {
         Log::Error("GLRenderer: cannot switch to the {} tier; staying at {}", QualityTierName(tier),
                    QualityTierName(old.tier));
         m_Settings = old;
         BuildMeshProgram();
-        CreateShadowMap();
         return false;
     }
+    ResetShadowMaps();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_Samples = std::clamp(m_Settings.msaaSamples, 0, static_cast<int>(maxSamples));
@@ -556,10 +566,7 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
     SetTextureParameters(GL_NEAREST, GL_NEAREST);
 
-    if (!CreateShadowMap()) {
-        Shutdown();
-        return false;
-    }
+    ResetShadowMaps();
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -1143,8 +1150,10 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glFrontFace(GL_CW); // meshes wind so, seen from outside through a left-handed camera
     glDepthFunc(GL_LEQUAL);
 
-    const bool shadows =
-        env.shadows.enabled && env.shadows.strength > 0.0f && !(m_Casters.empty() && m_StillCasters.empty());
+    const bool shadows = env.shadows.enabled && env.shadows.strength > 0.0f &&
+                         !(m_Casters.empty() && m_StillCasters.empty()) &&
+                         (m_StillCasters.empty() || EnsureShadowMap(m_StillTexture, m_StillFramebuffer)) &&
+                         EnsureShadowMap(m_ShadowTexture, m_ShadowFramebuffer);
     unsigned shadowMap = m_ShadowTexture;
     if (shadows) {
         // The town stands still between presentations: the casters that keep their place are

@@ -131,7 +131,10 @@ private:
     void StoreCachedProgram(const std::string& path, uint64_t key, unsigned program) const;
     // The lit mesh program for the current tier; false when it does not build.
     bool BuildMeshProgram();
-    bool CreateShadowMap();
+    // Drops the shadow maps; each is made at its first use, at the tier's size.
+    void ResetShadowMaps();
+    // Makes one shadow map if it does not exist yet; false when it cannot be drawn into.
+    bool EnsureShadowMap(unsigned& texture, unsigned& framebuffer);
     // Draws the batcher's casters into `framebuffer`, cleared first or drawn over what it holds.
     void DrawShadowCasters(unsigned framebuffer, const InstanceBatcher& batcher, unsigned buffer,
                            size_t& capacity, const Matrix4& lightViewProjection, bool clear);
@@ -191,6 +194,7 @@ private:
     // stand still are drawn into a map of their own, copied under the moving ones.
     uint64_t m_ShadowHash = 0, m_StillHash = 0;
     bool m_ShadowValid = false, m_StillValid = false;
+    bool m_ShadowMapFailed = false; // a map could not be drawn into: no shadows from then on
     unsigned m_StillFramebuffer = 0, m_StillTexture = 0;
     unsigned m_StillInstanceBuffer = 0;
     size_t m_StillInstanceCapacity = 0;
