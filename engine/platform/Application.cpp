@@ -283,6 +283,8 @@ int Application::RunWindowed() {
         if (m_FirstFrameSeconds < 0.0) {
             m_FirstFrameSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+            if (renderer.HoldsSprites(sprites))
+                sprites.ReleasePixels(); // the textures have them
         } else {
             m_FrameTimes.Add(spent * 1000.0);
             m_FrameParts[0] += static_cast<double>(simulated - now) / freq;

@@ -739,6 +739,8 @@ void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
         if (page.id != 0 && page.version == atlas->PageVersion(i))
             continue;
         const Image& image = atlas->PageImage(i);
+        if (image.Empty())
+            continue; // let go before this renderer took it: drawn white
         // The texture's storage holds every level, made once for its size: set level by level,
         // a software GL would make a one-level texture first and copy it into a full one.
         if (page.id != 0 && (page.width != image.Width() || page.height != image.Height())) {
@@ -805,6 +807,17 @@ void GLRenderer::UploadMipmaps(const uint8_t* pixels, int width, int height) {
         height = h;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+}
+
+bool GLRenderer::HoldsSprites(const SpriteAtlas& atlas) const {
+    if (atlas.Serial() != m_SpriteSerial || m_SpritePages.size() != static_cast<size_t>(atlas.PageCount()))
+        return false;
+    for (int i = 0; i < atlas.PageCount(); ++i) {
+        const CachedTexture& page = m_SpritePages[static_cast<size_t>(i)];
+        if (page.id == 0 || page.version != atlas.PageVersion(i))
+            return false;
+    }
+    return true;
 }
 
 unsigned GLRenderer::SpritePageTexture(int page) const {
@@ -980,8 +993,8 @@ void GLRenderer::DrawParticles(const RenderFrame& frame, const Matrix4& viewProj
         float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         if (frame.sprites != nullptr) {
             const Sprite& sprite = frame.sprites->Get(p.sprite);
-            const Image& image = frame.sprites->PageImage(sprite.page);
-            float w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());
+            const Vector2Int pageSize = frame.sprites->PageSize(sprite.page);
+            float w = static_cast<float>(pageSize.x), h = static_cast<float>(pageSize.y);
             rect[0] = static_cast<float>(sprite.x) / w;
             rect[1] = static_cast<float>(sprite.y) / h;
             rect[2] = static_cast<float>(sprite.x + sprite.width) / w;

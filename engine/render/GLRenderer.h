@@ -92,6 +92,9 @@ public:
     // Waits until the GPU has finished every command given so far (benchmarks time whole frames).
     void Finish() const;
 
+    // Whether every page of the atlas, as it is now, has been uploaded (its pixels may then go).
+    bool HoldsSprites(const SpriteAtlas& atlas) const;
+
     // Adds a mesh kind for MeshInstance::mesh.
     MeshKind CreateMesh(const MeshData& mesh);
     int MeshCount() const { return static_cast<int>(m_Meshes.size()); }
