@@ -98,6 +98,7 @@ void ImGuiLayer::Shutdown() {
     }
     ImGui::DestroyContext(m_Context);
     m_Context = nullptr;
+    m_FrameRun = false;
     m_Drawn.clear();
     m_PanelRects.clear();
 }
@@ -138,6 +139,9 @@ bool ImGuiLayer::IsOverPanel(Vector2 point) const {
 void ImGuiLayer::Draw() {
     if (!m_Context)
         return;
+    if (!m_FrameRun && PanelCount() == 0)
+        return;
+    m_FrameRun = true;
     ImGui::SetCurrentContext(m_Context);
     if (m_Backend) {
         m_Backend->NewFrame();

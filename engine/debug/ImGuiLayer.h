@@ -63,6 +63,8 @@ public:
     float Scale() const { return m_Scale; }
 
     // One ImGui frame of every panel, drawn by the backend when there is one.
+    // Until a panel first shows, no frame is run: a window backend's shaders and font texture are
+    // made at that first frame, not at the start of the game.
     void Draw();
 
     void RegisterPanel(ImGuiPanel* panel);
@@ -90,6 +92,7 @@ private:
 
     ImGuiContext* m_Context = nullptr;
     std::unique_ptr<ImGuiBackend> m_Backend;
+    bool m_FrameRun = false; // a frame has been run since the start
     float m_Scale = 1.0f;
     std::vector<Engine::Ref<ImGuiPanel>> m_Panels;
     std::vector<DrawnItem> m_Drawn;

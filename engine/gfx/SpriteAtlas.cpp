@@ -107,6 +107,7 @@ void SpriteAtlas::Place(int width, int height, int& page, int& x, int& y) {
         Page single;
         single.single = true;
         single.image.Resize(width, height);
+        single.size = {width, height};
         single.packer.Reset(width, height);
         single.packer.Pack(width, height, x, y);
         m_Pages.push_back(std::move(single));
@@ -115,7 +116,7 @@ void SpriteAtlas::Place(int width, int height, int& page, int& x, int& y) {
     }
     for (size_t i = 0; i < m_Pages.size(); ++i) {
         Page& candidate = m_Pages[i];
-        if (candidate.single)
+        if (candidate.single || candidate.released)
             continue;
         for (;;) {
             if (candidate.packer.Pack(width, height, x, y)) {
@@ -130,6 +131,7 @@ void SpriteAtlas::Place(int width, int height, int& page, int& x, int& y) {
     Page fresh;
     int size = std::max(FIRST_PAGE_SIZE, NextPowerOfTwo(std::max(width, height)));
     fresh.image.Resize(size, size);
+    fresh.size = {size, size};
     fresh.packer.Reset(size, size);
     fresh.packer.Pack(width, height, x, y);
     m_Pages.push_back(std::move(fresh));
@@ -143,8 +145,16 @@ void SpriteAtlas::GrowPage(Page& page) {
         std::memcpy(grown.Pixel(0, row), page.image.Pixel(0, row),
                     static_cast<size_t>(page.image.Width()) * 4);
     page.image = std::move(grown);
+    page.size = {size, size};
     page.packer.Grow(size, size);
     ++page.version;
+}
+
+void SpriteAtlas::ReleasePixels() {
+    for (Page& page : m_Pages) {
+        page.image = PixelImage();
+        page.released = true;
+    }
 }
 
 // Copies the picture with its edge pixels repeated into the padding around it.

@@ -46,7 +46,13 @@ public:
     size_t Count() const { return m_Sprites.size(); }
 
     int PageCount() const { return static_cast<int>(m_Pages.size()); }
+    // A page's pixels; empty once ReleasePixels has let them go.
     const PixelImage& PageImage(int page) const { return m_Pages[static_cast<size_t>(page)].image; }
+    // A page's size in pixels, also after its pixels are released.
+    Vector2Int PageSize(int page) const { return m_Pages[static_cast<size_t>(page)].size; }
+    // Lets go of every page's pixels, once the renderer holds them (a 1024 page is 4 MB). The
+    // sprites keep their places; a sprite added afterwards goes on a page of its own.
+    void ReleasePixels();
     uint64_t PageVersion(int page) const { return m_Pages[static_cast<size_t>(page)].version; }
     uint32_t Serial() const { return m_Serial; }
 
@@ -55,7 +61,9 @@ private:
         PixelImage image;
         ShelfPacker packer;
         uint64_t version = 1;
-        bool single = false; // one sprite too big to share a page
+        Vector2Int size{0, 0};
+        bool single = false;   // one sprite too big to share a page
+        bool released = false; // the pixels are let go: nothing more goes on it
     };
     void Place(int width, int height, int& page, int& x, int& y);
     void GrowPage(Page& page);

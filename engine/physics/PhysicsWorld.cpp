@@ -122,8 +122,9 @@ struct PhysicsWorld::Body {
 // out of Bullet's pairs entirely and are found by FindOverlaps.
 struct PhysicsWorld::Bullet : btOverlapFilterCallback {
     explicit Bullet(PhysicsWorld& owner)
-        : dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config), triggerDispatcher(&config),
-          triggerWorld(&triggerDispatcher, &triggerBroadphase, &config), self(owner) {}
+        : config(PoolSizes()), dispatcher(&config), world(&dispatcher, &broadphase, &solver, &config),
+          triggerDispatcher(&config), triggerWorld(&triggerDispatcher, &triggerBroadphase, &config),
+          self(owner) {}
 
     bool needBroadphaseCollision(btBroadphaseProxy* p0, btBroadphaseProxy* p1) const override {
         const auto* a =
@@ -135,6 +136,16 @@ struct PhysicsWorld::Bullet : btOverlapFilterCallback {
         if (a->desc.type != BodyType::Dynamic && b->desc.type != BodyType::Dynamic)
             return false;
         return self.LayersCollide(a->desc.layer, b->desc.layer);
+    }
+
+    // Bullet's pools of contact manifolds and pair algorithms are written through when made, so
+    // their default 4096 entries (4.4 MB) would all be resident in every world. Past the pools
+    // Bullet takes entries from the heap, so a busier world still works.
+    static btDefaultCollisionConstructionInfo PoolSizes() {
+        btDefaultCollisionConstructionInfo info;
+        info.m_defaultMaxPersistentManifoldPoolSize = 512;
+        info.m_defaultMaxCollisionAlgorithmPoolSize = 512;
+        return info;
     }
 
     btDefaultCollisionConfiguration config;

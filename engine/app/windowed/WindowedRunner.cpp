@@ -24,6 +24,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <thread>
 
 namespace Engine {
 namespace {
@@ -49,6 +50,16 @@ void WindowedRunner::Install(Application& app) {
 
 int WindowedRunner::Run(Application& app) {
     const auto runStart = std::chrono::steady_clock::now();
+    // The font and the sprite pictures are read on a thread of their own while the window and the
+    // GL driver start (a software GL spends most of the start loading its compiler).
+    Font font;
+    SpriteAtlas sprites;
+    std::jthread loader([&font, &sprites] {
+        FontLibrary::LoadDefault(font);
+        for (const auto& root : AssetPaths::Roots())
+            if (std::filesystem::is_directory(root / "Sprites"))
+                LoadSpriteFolder(sprites, (root / "Sprites").string());
+    });
     Window window;
     WindowSettings ws;
     ws.width = app.m_Options.width;
@@ -67,12 +78,7 @@ int WindowedRunner::Run(Application& app) {
         app.m_Options.headless = true;
         return app.RunHeadless();
     }
-    Font font;
-    FontLibrary::LoadDefault(font);
-    SpriteAtlas sprites;
-    for (const auto& root : AssetPaths::Roots())
-        if (std::filesystem::is_directory(root / "Sprites"))
-            LoadSpriteFolder(sprites, (root / "Sprites").string());
+    loader.join();
 
     World& world = *app.m_World;
     SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();
@@ -149,6 +155,8 @@ int WindowedRunner::Run(Application& app) {
         if (app.m_FirstFrameSeconds < 0.0) {
             app.m_FirstFrameSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
+            if (renderer.HoldsSprites(sprites))
+                sprites.ReleasePixels(); // the textures have them
         } else {
             app.m_FrameTimes.Add(spent * 1000.0);
             app.m_FrameParts[0] += static_cast<double>(simulated - now) / freq;

@@ -116,6 +116,7 @@ RendererSettings RendererSettings::ForTier(QualityTier tier) {
         s.msaaSamples = 0;
         s.shadowMapSize = 1024;
         s.shadowTaps = 1;
+        s.shadowDepthBits = 16;
         s.detailPixels = 3.0f;
         s.effects = false;
         break;
@@ -299,36 +300,47 @@ bool GLRenderer::BuildMeshProgram() {
     return true;
 }
 
-// The sun's depth maps (every caster, and the casters that stand still), compared in hardware for
-// filtered shadow lookups.
-bool GLRenderer::CreateShadowMap() {
+// The sun's depth maps (every caster, and the casters that stand still) are dropped here and each
+// is made at its first use: the first frames of a game often cast no shadow, and a software GL
+// clears new memory, 16 MB a map at 2048.
+void GLRenderer::ResetShadowMaps() {
     DestroyShadowMap();
-    const int size = std::clamp(m_Settings.shadowMapSize, 256, 8192);
-    m_Settings.shadowMapSize = size;
-    bool complete = true;
-    for (auto [texture, framebuffer] : {std::pair{&m_ShadowTexture, &m_ShadowFramebuffer},
-                                        std::pair{&m_StillTexture, &m_StillFramebuffer}}) {
-        glGenTextures(1, texture);
-        glBindTexture(GL_TEXTURE_2D, *texture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
-                     GL_UNSIGNED_INT, nullptr);
-        SetTextureParameters(GL_LINEAR, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
-        glGenFramebuffers(1, framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, *framebuffer);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, *texture, 0);
-        const GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        complete = complete && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    }
+    m_Settings.shadowMapSize = std::clamp(m_Settings.shadowMapSize, 256, 8192);
+    m_ShadowMapFailed = false;
+}
+
+// One depth map, compared in hardware for filtered shadow lookups. False, with an error line once,
+// when the driver cannot draw into it.
+bool GLRenderer::EnsureShadowMap(unsigned& texture, unsigned& framebuffer) {
+    if (framebuffer != 0)
+        return true;
+    if (m_ShadowMapFailed)
+        return false;
+    const int size = m_Settings.shadowMapSize;
+    const bool short16 = m_Settings.shadowDepthBits <= 16;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, short16 ? GL_DEPTH_COMPONENT16 : GL_DEPTH_COMPONENT24, size, size, 0,
+                 GL_DEPTH_COMPONENT, short16 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT, nullptr);
+    SetTextureParameters(GL_LINEAR, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, texture, 0);
+    const GLenum none = GL_NONE;
+    glDrawBuffers(1, &none);
+    glReadBuffer(GL_NONE);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    m_ShadowValid = m_StillValid = false;
     if (!complete) {
-        Log::Error("GLRenderer: the {0}x{0} shadow map framebuffer is incomplete", size);
-        DestroyShadowMap();
+        Log::Error("GLRenderer: the {0}x{0} shadow map framebuffer is incomplete; drawing without shadows",
+                   size);
+        glDeleteTextures(1, &texture);
+        glDeleteFramebuffers(1, &framebuffer);
+        texture = framebuffer = 0;
+        m_ShadowMapFailed = true;
     }
     return complete;
 }
@@ -376,14 +388,14 @@ bool GLRenderer::SetTier(QualityTier tier) {
         return true;
     const RendererSettings old = m_Settings;
     m_Settings = RendererSettings::ForTier(tier);
-    if (!BuildMeshProgram() || !CreateShadowMap()) {
+    if (!BuildMeshProgram()) {
         Log::Error("GLRenderer: cannot switch to the {} tier; staying at {}", QualityTierName(tier),
                    QualityTierName(old.tier));
         m_Settings = old;
         BuildMeshProgram();
-        CreateShadowMap();
         return false;
     }
+    ResetShadowMaps();
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     m_Samples = std::clamp(m_Settings.msaaSamples, 0, static_cast<int>(maxSamples));
@@ -408,6 +420,7 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
     if (m_ES || version >= 41 || epoxy_has_gl_extension("GL_ARB_get_program_binary"))
         glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &binaryFormats);
     m_BinariesOffered = binaryFormats > 0;
+    m_TextureStorage = m_ES || version >= 42 || epoxy_has_gl_extension("GL_ARB_texture_storage");
     const bool meshOk = BuildMeshProgram();
     m_ShadowProgram = BuildProgram("shadow", Shaders::SHADOW_VERTEX, Shaders::SHADOW_FRAGMENT);
     m_BackgroundProgram =
@@ -512,10 +525,7 @@ bool GLRenderer::Initialize(const RendererSettings& settings) {
     glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, 1, 1, 0, GL_RED, GL_UNSIGNED_BYTE, &blank);
     SetTextureParameters(GL_NEAREST, GL_NEAREST);
 
-    if (!CreateShadowMap()) {
-        Shutdown();
-        return false;
-    }
+    ResetShadowMaps();
 
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
@@ -688,12 +698,31 @@ void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
         if (page.id != 0 && page.version == atlas->PageVersion(i))
             continue;
         const PixelImage& image = atlas->PageImage(i);
-        if (page.id == 0)
+        if (image.Empty())
+            continue; // let go before this renderer took it: drawn white
+        // The texture's storage holds every level, made once for its size: set level by level,
+        // a software GL would make a one-level texture first and copy it into a full one.
+        if (page.id != 0 && (page.width != image.Width() || page.height != image.Height())) {
+            glDeleteTextures(1, &page.id);
+            page.id = 0;
+        }
+        const bool fresh = page.id == 0;
+        if (fresh)
             glGenTextures(1, &page.id);
         glBindTexture(GL_TEXTURE_2D, page.id);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     image.Pixels());
+        if (fresh && m_TextureStorage) {
+            int levels = 1;
+            while ((std::max(image.Width(), image.Height()) >> levels) > 0)
+                ++levels;
+            glTexStorage2D(GL_TEXTURE_2D, levels, GL_RGBA8, image.Width(), image.Height());
+        }
+        if (m_TextureStorage)
+            glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, image.Width(), image.Height(), GL_RGBA, GL_UNSIGNED_BYTE,
+                            image.Pixels());
+        else
+            glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.Width(), image.Height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, image.Pixels());
         UploadMipmaps(image.Pixels(), image.Width(), image.Height());
         SetTextureParameters(GL_LINEAR_MIPMAP_LINEAR, GL_LINEAR);
         page.version = atlas->PageVersion(i);
@@ -708,9 +737,11 @@ void GLRenderer::SyncSprites(const SpriteAtlas* atlas) {
 void GLRenderer::UploadMipmaps(const uint8_t* pixels, int width, int height) {
     const uint8_t* source = pixels;
     int level = 0;
+    // Two levels at a time: the one being read and the one being made (freed after the upload).
+    std::vector<uint8_t> scratch[2];
     while (width > 1 || height > 1) {
         const int w = std::max(width / 2, 1), h = std::max(height / 2, 1);
-        std::vector<uint8_t>& out = m_MipScratch[(level + 1) % 2];
+        std::vector<uint8_t>& out = scratch[(level + 1) % 2];
         out.resize(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
         for (int y = 0; y < h; ++y) {
             const int y0 = std::min(y * 2, height - 1), y1 = std::min(y * 2 + 1, height - 1);
@@ -726,12 +757,26 @@ void GLRenderer::UploadMipmaps(const uint8_t* pixels, int width, int height) {
             }
         }
         ++level;
-        glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        if (m_TextureStorage)
+            glTexSubImage2D(GL_TEXTURE_2D, level, 0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
+        else
+            glTexImage2D(GL_TEXTURE_2D, level, GL_RGBA8, w, h, 0, GL_RGBA, GL_UNSIGNED_BYTE, out.data());
         source = out.data();
         width = w;
         height = h;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, level);
+}
+
+bool GLRenderer::HoldsSprites(const SpriteAtlas& atlas) const {
+    if (atlas.Serial() != m_SpriteSerial || m_SpritePages.size() != static_cast<size_t>(atlas.PageCount()))
+        return false;
+    for (int i = 0; i < atlas.PageCount(); ++i) {
+        const CachedTexture& page = m_SpritePages[static_cast<size_t>(i)];
+        if (page.id == 0 || page.version != atlas.PageVersion(i))
+            return false;
+    }
+    return true;
 }
 
 unsigned GLRenderer::SpritePageTexture(int page) const {
@@ -907,8 +952,8 @@ void GLRenderer::DrawParticles(const RenderFrame& frame, const Matrix4& viewProj
         float rect[4] = {0.0f, 0.0f, 1.0f, 1.0f};
         if (frame.sprites != nullptr) {
             const Sprite& sprite = frame.sprites->Get(p.sprite);
-            const PixelImage& image = frame.sprites->PageImage(sprite.page);
-            float w = static_cast<float>(image.Width()), h = static_cast<float>(image.Height());
+            const Vector2Int pageSize = frame.sprites->PageSize(sprite.page);
+            float w = static_cast<float>(pageSize.x), h = static_cast<float>(pageSize.y);
             rect[0] = static_cast<float>(sprite.x) / w;
             rect[1] = static_cast<float>(sprite.y) / h;
             rect[2] = static_cast<float>(sprite.x + sprite.width) / w;
@@ -1077,8 +1122,10 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glFrontFace(GL_CW); // meshes wind so, seen from outside through a left-handed camera
     glDepthFunc(GL_LEQUAL);
 
-    const bool shadows =
-        env.shadows.enabled && env.shadows.strength > 0.0f && !(m_Casters.empty() && m_StillCasters.empty());
+    const bool shadows = env.shadows.enabled && env.shadows.strength > 0.0f &&
+                         !(m_Casters.empty() && m_StillCasters.empty()) &&
+                         (m_StillCasters.empty() || EnsureShadowMap(m_StillTexture, m_StillFramebuffer)) &&
+                         EnsureShadowMap(m_ShadowTexture, m_ShadowFramebuffer);
     unsigned shadowMap = m_ShadowTexture;
     if (shadows) {
         // The town stands still between presentations: the casters that keep their place are

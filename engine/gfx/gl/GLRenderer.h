@@ -22,7 +22,8 @@ struct RendererSettings {
     QualityTier tier = QualityTier::High;
     int msaaSamples = 4; // 0 turns multisampling off
     int shadowMapSize = 2048;
-    int shadowTaps = 4; // filtered depth comparisons per shaded pixel: 4 (a soft edge) or 1
+    int shadowTaps = 4;       // filtered depth comparisons per shaded pixel: 4 (a soft edge) or 1
+    int shadowDepthBits = 24; // 16 or 24: a 16-bit map takes half the memory
     // A rounded edge or curve narrower than this many pixels on screen is drawn with a plainer
     // mesh; 0 keeps every mesh at full detail.
     float detailPixels = 0.0f;
@@ -78,6 +79,9 @@ public:
     // Waits until the GPU has finished every command given so far (benchmarks time whole frames).
     void Finish() const;
 
+    // Whether every page of the atlas, as it is now, has been uploaded (its pixels may then go).
+    bool HoldsSprites(const SpriteAtlas& atlas) const;
+
     // Adds a mesh kind for MeshInstance::mesh.
     MeshKind CreateMesh(const MeshData& mesh);
     int MeshCount() const { return static_cast<int>(m_Meshes.size()); }
@@ -117,7 +121,10 @@ private:
     void StoreCachedProgram(const std::string& path, uint64_t key, unsigned program) const;
     // The lit mesh program for the current tier; false when it does not build.
     bool BuildMeshProgram();
-    bool CreateShadowMap();
+    // Drops the shadow maps; each is made at its first use, at the tier's size.
+    void ResetShadowMaps();
+    // Makes one shadow map if it does not exist yet; false when it cannot be drawn into.
+    bool EnsureShadowMap(unsigned& texture, unsigned& framebuffer);
     // Draws the batcher's casters into `framebuffer`, cleared first or drawn over what it holds.
     void DrawShadowCasters(unsigned framebuffer, const InstanceBatcher& batcher, unsigned buffer,
                            size_t& capacity, const Matrix4& lightViewProjection, bool clear);
@@ -146,6 +153,7 @@ private:
     bool m_Ready = false;
     bool m_ES = false;
     bool m_BinariesOffered = false; // the driver can hand out and take back program binaries
+    bool m_TextureStorage = false;  // glTexStorage2D: a texture's levels made at once
     RendererSettings m_Settings;
     RenderStats m_Stats;
 
@@ -176,6 +184,7 @@ private:
     // stand still are drawn into a map of their own, copied under the moving ones.
     uint64_t m_ShadowHash = 0, m_StillHash = 0;
     bool m_ShadowValid = false, m_StillValid = false;
+    bool m_ShadowMapFailed = false; // a map could not be drawn into: no shadows from then on
     unsigned m_StillFramebuffer = 0, m_StillTexture = 0;
     unsigned m_StillInstanceBuffer = 0;
     size_t m_StillInstanceCapacity = 0;
@@ -209,7 +218,6 @@ private:
 
     uint32_t m_SpriteSerial = 0;
     std::vector<CachedTexture> m_SpritePages;
-    std::vector<uint8_t> m_MipScratch[2];
     std::unordered_map<uint32_t, CachedTexture> m_GlyphTextures;
     bool m_WarnedDropped = false;
     bool m_WarnedGlyphs = false;

@@ -126,8 +126,8 @@ void OverlayBuilder::PrepareGlyphs(const RenderFrame& frame) {
 Vector4 OverlayBuilder::SpriteTexRect(const Sprite& sprite) const {
     if (m_Sprites == nullptr)
         return {0.0f, 0.0f, 1.0f, 1.0f};
-    const PixelImage& page = m_Sprites->PageImage(sprite.page);
-    float w = static_cast<float>(page.Width()), h = static_cast<float>(page.Height());
+    const Vector2Int page = m_Sprites->PageSize(sprite.page);
+    float w = static_cast<float>(page.x), h = static_cast<float>(page.y);
     return {static_cast<float>(sprite.x) / w, static_cast<float>(sprite.y) / h,
             static_cast<float>(sprite.x + sprite.width) / w,
             static_cast<float>(sprite.y + sprite.height) / h};
@@ -354,8 +354,8 @@ void OverlayBuilder::AddUiQuad(const UiItem& item) {
     b *= fit;
     const float xs[4] = {r.x, r.x + b.x, r.xMax() - b.z, r.xMax()};
     const float ys[4] = {r.y, r.y + b.y, r.yMax() - b.w, r.yMax()};
-    const PixelImage& page = m_Sprites->PageImage(sprite->page);
-    const float pw = static_cast<float>(page.Width()), ph = static_cast<float>(page.Height());
+    const Vector2Int page = m_Sprites->PageSize(sprite->page);
+    const float pw = static_cast<float>(page.x), ph = static_cast<float>(page.y);
     const float us[4] = {static_cast<float>(sprite->x) / pw, (static_cast<float>(sprite->x) + border.x) / pw,
                          (static_cast<float>(sprite->x + sprite->width) - border.z) / pw,
                          static_cast<float>(sprite->x + sprite->width) / pw};

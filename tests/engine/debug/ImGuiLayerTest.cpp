@@ -199,6 +199,20 @@ TEST_F(ImGuiLayerTest, ToggleSliderAndFieldWriteWhatThePlayerDoesBackIntoTheCont
     EXPECT_EQ(ended, (std::vector<std::string>{"42"}));
 }
 
+TEST_F(ImGuiLayerTest, NoImGuiFrameRunsUntilAPanelFirstShowsThenFramesRunWithoutPanelsToo) {
+    Draw(3);
+    EXPECT_EQ(ImGui::GetFrameCount(), 0) << "a game without a debug panel never starts ImGui's frames";
+    SceneObject* panel = NewPanel("Debug");
+    Label(panel, "shown");
+    Draw();
+    EXPECT_EQ(ImGui::GetFrameCount(), 1);
+    EXPECT_TRUE(Layer().DrawnRect(*panel));
+    panel->SetActive(false);
+    Draw();
+    EXPECT_EQ(ImGui::GetFrameCount(), 2) << "once started, frames go on so ImGui lets go of the panel";
+    EXPECT_FALSE(Layer().DrawnRect(*panel));
+}
+
 TEST_F(ImGuiLayerTest, OnlyEnabledPanelsAreDrawnAndOnlyPressesOnThemAreTakenFromTheGame) {
     SceneObject* panel = NewPanel("Debug");
     UI::Button* button = NewButton("Menu", panel);

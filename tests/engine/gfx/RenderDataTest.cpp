@@ -159,3 +159,25 @@ TEST(SpriteAtlas, PacksPremultipliedSpritesWithPadding) {
         }
     }
 }
+
+TEST(SpriteAtlas, ReleasedPixelsKeepEverySpriteInPlaceAndALaterSpriteGetsAPageOfItsOwn) {
+    SpriteAtlas atlas;
+    const SpriteId half = atlas.Add("Half", PixelImage(8, 6, 0xFF000080u));
+    const Sprite before = atlas.Get(half);
+    const Vector2Int size = atlas.PageSize(before.page);
+    const uint64_t version = atlas.PageVersion(before.page);
+    EXPECT_EQ(size, Vector2Int(atlas.PageImage(before.page).Width(), atlas.PageImage(before.page).Height()));
+    atlas.ReleasePixels();
+    EXPECT_TRUE(atlas.PageImage(before.page).Empty());
+    EXPECT_EQ(atlas.PageSize(before.page), size) << "texture coordinates still divide by the page size";
+    EXPECT_EQ(atlas.PageVersion(before.page), version) << "the uploaded texture stays valid";
+    EXPECT_EQ(atlas.Get(atlas.Find("Half")).x, before.x);
+    EXPECT_EQ(atlas.Get(atlas.Find("Half")).y, before.y);
+
+    const SpriteId late = atlas.Add("Late", PixelImage(4, 4, 0x00FF00FFu));
+    ASSERT_NE(late, SpriteAtlas::NONE);
+    const Sprite& added = atlas.Get(late);
+    EXPECT_NE(added.page, before.page);
+    ASSERT_FALSE(atlas.PageImage(added.page).Empty());
+    EXPECT_EQ(atlas.PageImage(added.page).Pixel(added.x, added.y)[1], 255);
+}

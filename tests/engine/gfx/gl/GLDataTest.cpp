@@ -224,6 +224,7 @@ TEST(QualityTier, HighIsTheFullPictureAndEachLowerTierSpendsLess) {
     EXPECT_EQ(high.msaaSamples, defaults.msaaSamples);
     EXPECT_EQ(high.shadowMapSize, defaults.shadowMapSize);
     EXPECT_EQ(high.shadowTaps, defaults.shadowTaps);
+    EXPECT_EQ(high.shadowDepthBits, 24);
     EXPECT_EQ(high.detailPixels, 0.0f);
     EXPECT_TRUE(high.effects);
     const RendererSettings medium = RendererSettings::ForTier(QualityTier::Medium);
@@ -233,6 +234,8 @@ TEST(QualityTier, HighIsTheFullPictureAndEachLowerTierSpendsLess) {
     EXPECT_LE(medium.shadowTaps, high.shadowTaps);
     EXPECT_LT(low.shadowTaps, medium.shadowTaps);
     EXPECT_LT(low.shadowMapSize, high.shadowMapSize);
+    EXPECT_EQ(medium.shadowDepthBits, 24);
+    EXPECT_EQ(low.shadowDepthBits, 16);
     EXPECT_GT(low.detailPixels, medium.detailPixels);
     EXPECT_GT(medium.detailPixels, 0.0f);
 }

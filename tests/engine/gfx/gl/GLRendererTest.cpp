@@ -11,6 +11,7 @@
 #include "engine/render/SpriteFolder.h"
 #include "support/GLTest.h"
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -275,6 +276,30 @@ TEST_F(GLRendererTest, DrawsTheSceneWithBoxesTextAndUi) {
             dark += At(image, x, y).Luma() < 0.5f ? 1 : 0;
     EXPECT_GT(dark, 300);
     EXPECT_EQ(s_GL->renderer.Stats().particles, 24);
+}
+
+TEST_F(GLRendererTest, SpritesDrawTheSameOnceTheAtlasLetsGoOfItsPixels) {
+    SpriteAtlas atlas;
+    const std::string generated = BLOCKTOWN_GENERATED_ASSETS "/Sprites";
+    if (std::filesystem::is_directory(generated))
+        LoadSpriteFolder(atlas, generated);
+    const SpriteId square = atlas.Add("Square", PixelImage(24, 24, 0x30C050FFu));
+    RenderFrame frame = Scene();
+    frame.sprites = &atlas;
+    frame.ui.push_back(UiItem::Quad({40, 40, 120, 120}, square, Color::White()));
+    EXPECT_FALSE(s_GL->renderer.HoldsSprites(atlas));
+    const PixelImage before = Draw(frame);
+    EXPECT_TRUE(s_GL->renderer.HoldsSprites(atlas));
+    atlas.ReleasePixels();
+    EXPECT_TRUE(s_GL->renderer.HoldsSprites(atlas));
+    const PixelImage after = Draw(frame);
+    ASSERT_EQ(before.Width(), after.Width());
+    EXPECT_EQ(std::memcmp(before.Pixels(), after.Pixels(),
+                          static_cast<size_t>(before.Width()) * before.Height() * 4),
+              0);
+    EXPECT_GT(At(after, 80, 80).g, 0.6f) << "the square, drawn from the kept texture";
+    atlas.Add("Late", PixelImage(4, 4, 0xFFFFFFFFu));
+    EXPECT_FALSE(s_GL->renderer.HoldsSprites(atlas)) << "a new page is not uploaded yet";
 }
 
 TEST_F(GLRendererTest, ShadowsDarkenTheGroundOnlyWhenEnabled) {
