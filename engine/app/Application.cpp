@@ -50,6 +50,12 @@ private:
     struct sigaction m_Term {};
 };
 
+// The leave-foreground event; only the loop and its windowed runner raise it.
+Action<>& LeaveForeground() {
+    static Action<> action;
+    return action;
+}
+
 // Project-wide settings: layer names and which layers meet.
 void LoadProjectSettings(World& world) {
     std::filesystem::path file;
@@ -107,9 +113,12 @@ Application* Application::Current() {
     return s_Current;
 }
 
-Action<>& Application::OnLeaveForegroundAction() {
-    static Action<> action;
-    return action;
+Signal<>& Application::OnLeaveForegroundAction() {
+    return LeaveForeground();
+}
+
+void Application::NotifyLeaveForeground() {
+    LeaveForeground().Invoke();
 }
 
 void Application::SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames) {
@@ -179,7 +188,7 @@ int Application::RunHeadless() {
 }
 
 int Application::Finish(int code) {
-    OnLeaveForegroundAction().Invoke();
+    NotifyLeaveForeground();
     if (m_ExitObserver)
         m_ExitObserver(BuildReport());
     if (!m_Options.reportPath.empty() && !WriteReport(m_Options.reportPath))

@@ -46,8 +46,8 @@ public:
     static Application* Current();
     // Raised on the main thread when the player may be leaving: the window loses focus or is
     // minimised, or the run is about to end (window closed, SIGINT, SIGTERM, frame limit). What
-    // must not be lost is written then.
-    static Action<>& OnLeaveForegroundAction();
+    // must not be lost is written then. Only the loop and its windowed runner raise it.
+    static Signal<>& OnLeaveForegroundAction();
     const ApplicationOptions& Options() const { return m_Options; }
     World& GetWorld() { return *m_World; }
     // The window's picture quality while a windowed run is going (to change its tier); else null.
@@ -102,6 +102,8 @@ public:
 private:
     friend class WindowedRunner;
 
+    // Raises OnLeaveForegroundAction.
+    static void NotifyLeaveForeground();
     // Sets the asset roots found beside the executable and names them in the log.
     void FindAssets();
     int RunHeadless();

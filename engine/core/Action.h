@@ -2,17 +2,14 @@
 // Events with an owner. The owner holds an `Action<Args...>` and is the only one that raises it;
 // everyone else is handed its `Signal<Args...>` view, which can be connected to but not raised.
 //
-// `Connect` returns a `Connection`: the handler stays registered for as long as that handle lives
-// (or until `Disconnect`), so a subscriber that keeps its connections as members is never called
-// once it is gone. A connection outliving its event is harmless: the event lets go of it first.
-//
-// `Add`/`Remove` are the older way in: the handler stays until it is removed by identity (an
-// object with a member function, or the token returned for a callable).
+// `Connect` is the one way in. It returns a `Connection`: the handler stays registered for as long
+// as that handle lives (or until `Disconnect`), so a subscriber that keeps its connections as
+// members is never called once it is gone. A connection outliving its event is harmless: the event
+// lets go of it first (as it does when the owner clears it).
 //
 // Raising works on the handlers present when it starts, so handlers may connect or disconnect
 // handlers (themselves included) while it runs; one disconnected during a raise is not called.
 #include <array>
-#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -73,8 +70,6 @@ private:
 // The side of an event that others see: connect, never raise.
 template <typename... Args> class Signal {
 public:
-    using Token = std::uint64_t;
-
     Signal(const Signal&) = delete;
     Signal& operator=(const Signal&) = delete;
 
@@ -92,35 +87,8 @@ public:
         return Bind(NewMember(target, method));
     }
 
-    Token Add(std::function<void(Args...)> fn) {
-        if (!fn)
-            return 0;
-        Handler& h = NewHandler();
-        h.fn = std::move(fn);
-        return h.token;
-    }
-    template <typename C> void Add(C* target, void (C::*method)(Args...)) {
-        if (target && method)
-            NewMember(target, method);
-    }
-    void Remove(Token token) {
-        for (auto& h : m_Handlers)
-            if (!h->removed && h->token == token) {
-                MarkRemoved(*h);
-                return;
-            }
-    }
-    // Removes one registration of this object and member function (the latest one).
-    template <typename C> void Remove(C* target, void (C::*method)(Args...)) {
-        auto key = MethodKey(method);
-        for (auto it = m_Handlers.rbegin(); it != m_Handlers.rend(); ++it)
-            if (!(*it)->removed && (*it)->target == target && (*it)->method == key) {
-                MarkRemoved(**it);
-                return;
-            }
-    }
-    // Room for `count` handlers at once, made now: a pooled object that is subscribed to and
-    // unsubscribed from all the time then never allocates for it.
+    // Room for `count` handlers at once, made now: a pooled object that is connected to and
+    // disconnected from all the time then never allocates for it.
     void Reserve(size_t count) {
         m_Handlers.reserve(count);
         m_Spare.reserve(count);
@@ -148,7 +116,7 @@ protected:
         const size_t count = m_Handlers.size();
         for (size_t i = 0; i < count; ++i) {
             // Handlers live on the heap and are only compacted after the outermost raise, so this
-            // one stays valid even if the list grows or it is removed during the call.
+            // one stays valid even if the list grows or it is disconnected during the call.
             Handler* h = m_Handlers[i].get();
             if (h->removed)
                 continue;
@@ -175,7 +143,6 @@ protected:
 private:
     using Key = std::array<unsigned char, 2 * sizeof(void*)>;
     struct Handler : Detail::ConnectionSlot {
-        Token token = 0;
         void* target = nullptr;
         Key method{};
         // Member handlers: `target` and `method` called through this; callables use `fn`.
@@ -219,7 +186,7 @@ private:
             h.connection = nullptr;
         }
     }
-    // A handler from the spares when there is one: subscribing and unsubscribing every frame
+    // A handler from the spares when there is one: connecting and disconnecting every frame
     // (a field and the blocks it lays out) then allocates nothing.
     Handler& NewHandler() {
         std::unique_ptr<Handler> h;
@@ -230,7 +197,6 @@ private:
             m_Spare.pop_back();
             *h = Handler{};
         }
-        h->token = ++m_NextToken;
         m_Handlers.push_back(std::move(h));
         return *m_Handlers.back();
     }
@@ -248,7 +214,7 @@ private:
         for (size_t i = 0; i < m_Handlers.size(); ++i) {
             if (m_Handlers[i]->removed) {
                 m_Spare.push_back(std::move(m_Handlers[i]));
-                m_Spare.back()->fn = nullptr; // what it captured goes now, as on removal
+                m_Spare.back()->fn = nullptr; // what it captured goes now, not at its reuse
             } else {
                 if (kept != i)
                     m_Handlers[kept] = std::move(m_Handlers[i]);
@@ -261,7 +227,6 @@ private:
 
     std::vector<std::unique_ptr<Handler>> m_Handlers;
     std::vector<std::unique_ptr<Handler>> m_Spare; // removed handlers, kept for reuse
-    Token m_NextToken = 0;
     int m_Raising = 0;
     int m_RemovedCount = 0;
 };

@@ -139,7 +139,8 @@ TEST_F(ExtensionWorldTest, SliderValueWithoutNotifyKeepsTheHandlers) {
     SceneObject* o = SceneObject::Create("Slider", std::make_unique<Engine::UI::RectTransform>(), nullptr);
     auto* slider = o->AddComponent<Engine::UI::Slider>();
     std::vector<float> heard;
-    slider->OnValueChanged().Add([&heard](float v) { heard.push_back(v); });
+    const Engine::Connection valueConnection =
+        slider->OnValueChanged().Connect([&heard](float v) { heard.push_back(v); });
     SliderExtension::SetValueWithoutNotify(*slider, 0.75f);
     EXPECT_FLOAT_EQ(slider->Value(), 0.75f);
     EXPECT_TRUE(heard.empty());

@@ -119,7 +119,7 @@ int WindowedRunner::Run(Application& app) {
         if (events.quit)
             break;
         if (events.focusLost || events.minimized)
-            Application::OnLeaveForegroundAction().Invoke();
+            Application::NotifyLeaveForeground();
         if (events.minimized)
             minimized = true;
         if (events.restored)

@@ -38,7 +38,7 @@ public:
     bool IsWritable() const { return !m_IsWriteBlocked; }
 
     // Raised after every change, with the new settings.
-    Engine::Action<const GameSettings&>& OnChangedAction() { return m_OnChangedAction; }
+    Engine::Signal<const GameSettings&>& OnChangedAction() { return m_OnChangedAction; }
 
     // The renderer's quality tiers, when it has any: the program installs a handler that sets
     // the tier; without one the settings panel hides the option and the value is only kept.

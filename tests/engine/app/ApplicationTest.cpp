@@ -4,8 +4,12 @@
 #include "support/TempAssets.h"
 
 #include <gtest/gtest.h>
+#include <type_traits>
 
 using namespace Engine;
+
+// Only the loop raises it; everyone else may only connect.
+static_assert(!Raisable<std::remove_reference_t<decltype(Application::OnLeaveForegroundAction())>>);
 
 TEST(Application, LoadsItsScenesAndRunsHeadlessWhenNoWindowedRunnerIsInstalled) {
     TestSupport::TempAssets assets;
@@ -17,8 +21,11 @@ TEST(Application, LoadsItsScenesAndRunsHeadlessWhenNoWindowedRunnerIsInstalled) 
     options.dataDir = data.Path().string();
     Application app(options);
     app.SetBuildScenes({"Scenes/Empty"}, {"EmptyScene"});
+    int leaving = 0;
+    const Connection leavingConnection = Application::OnLeaveForegroundAction().Connect([&] { ++leaving; });
     LogCapture log;
     EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(leaving, 1) << "the end of a run tells that the player may be leaving";
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "no windowed runner; running headless instead"));
     EXPECT_TRUE(app.Options().headless);

@@ -5,8 +5,10 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Toggle.h"
 
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -38,38 +40,54 @@ static_assert(!Raisable<EventOf<&World::OnSceneLoaded>, Scene&>);
 
 } // namespace
 
-TEST(ActionTest, AddRemoveByIdentity) {
-    Action<int> action;
-    action.Invoke(1); // no handler: nothing
-    Listener a, b;
-    action.Add(&a, &Listener::OnValue);
-    action.Add(&a, &Listener::Other);
-    action.Add(&b, &Listener::OnValue);
-    int lambdaCalls = 0;
-    auto token = action.Add([&](int) { ++lambdaCalls; });
-    action.Invoke(2);
-    action.Remove(&a, &Listener::OnValue); // only that pairing goes
-    action.Remove(token);
-    action.Invoke(3);
-    EXPECT_EQ(a.got, (std::vector<int>{2, -2, -3}));
-    EXPECT_EQ(b.got, (std::vector<int>{2, 3}));
-    EXPECT_EQ(lambdaCalls, 1);
-    EXPECT_EQ(action.Count(), 2);
+// Four handlers, two of them ended before the second raise, in each way a connection ends: only
+// those two go, whichever way.
+TEST(ActionTest, OnlyTheEndedConnectionsGo) {
+    struct Case {
+        const char* name;
+        std::function<void(std::optional<Connection>&)> end;
+    };
+    const Case cases[] = {
+        {"Disconnect", [](std::optional<Connection>& c) { c->Disconnect(); }},
+        {"the handle destroyed", [](std::optional<Connection>& c) { c.reset(); }},
+        {"an empty handle assigned over it", [](std::optional<Connection>& c) { *c = Connection(); }},
+        {"moved into a handle that goes",
+         [](std::optional<Connection>& c) { Connection gone = std::move(*c); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Action<int> action;
+        action.Invoke(1); // no handler: nothing
+        Listener a, b;
+        int lambdaCalls = 0;
+        std::optional<Connection> aValue = action.Connect(&a, &Listener::OnValue);
+        std::optional<Connection> aOther = action.Connect(&a, &Listener::Other);
+        std::optional<Connection> bValue = action.Connect(&b, &Listener::OnValue);
+        std::optional<Connection> lambda = action.Connect([&](int) { ++lambdaCalls; });
+        action.Invoke(2);
+        c.end(aValue); // only that pairing goes: the same object's other method stays
+        c.end(lambda);
+        action.Invoke(3);
+        EXPECT_EQ(a.got, (std::vector<int>{2, -2, -3}));
+        EXPECT_EQ(b.got, (std::vector<int>{2, 3}));
+        EXPECT_EQ(lambdaCalls, 1);
+        EXPECT_EQ(action.Count(), 2);
+        EXPECT_TRUE(aOther->Connected() && bValue->Connected());
+    }
 }
 
 TEST(ActionTest, HandlersMayChangeTheListWhileRaised) {
     Action<> action;
     std::vector<std::string> calls;
-    Action<>::Token second = 0;
-    Action<>::Token self = 0;
-    self = action.Add([&] {
+    Connection first, second, third, added;
+    first = action.Connect([&] {
         calls.push_back("first");
-        action.Remove(self);   // removes itself
-        action.Remove(second); // and one not yet called: it is skipped
-        action.Add([&] { calls.push_back("added"); });
+        first.Disconnect();  // ends itself
+        second.Disconnect(); // and one not yet called: it is skipped
+        added = action.Connect([&] { calls.push_back("added"); });
     });
-    second = action.Add([&] { calls.push_back("second"); });
-    action.Add([&] { calls.push_back("third"); });
+    second = action.Connect([&] { calls.push_back("second"); });
+    third = action.Connect([&] { calls.push_back("third"); });
     action.Invoke();
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "third"}));
     calls.clear();
@@ -77,25 +95,26 @@ TEST(ActionTest, HandlersMayChangeTheListWhileRaised) {
     EXPECT_EQ(calls, (std::vector<std::string>{"third", "added"}));
 }
 
-// Removed handlers are kept for the next Add: a reused one must carry nothing of its past.
+// Ended handlers are kept for the next Connect: a reused one must carry nothing of its past, and
+// a handle that has ended must not reach the handler that took its place.
 TEST(ActionTest, ReusedHandlersKeepNothingOfTheirOldRegistration) {
     Action<int> action;
     action.Reserve(2);
     Listener a;
     auto captured = std::make_shared<int>(0);
-    const Action<int>::Token old = action.Add([captured](int) { ++*captured; });
-    action.Remove(old);
-    EXPECT_EQ(captured.use_count(), 1) << "a removed callable lets go of what it captured";
+    Connection old = action.Connect([captured](int) { ++*captured; });
+    old.Disconnect();
+    EXPECT_EQ(captured.use_count(), 1) << "an ended callable lets go of what it captured";
 
-    action.Add(&a, &Listener::OnValue); // takes the removed callable's place
-    action.Remove(old);                 // the old token names nothing any more
+    Connection member = action.Connect(&a, &Listener::OnValue); // takes the ended callable's place
+    old.Disconnect();                                           // the old handle names nothing any more
     int calls = 0;
-    action.Add([&calls](int) { ++calls; });
+    const Connection counter = action.Connect([&calls](int) { ++calls; });
     action.Invoke(1);
-    action.Remove(&a, &Listener::OnValue);
-    action.Add(&a, &Listener::Other); // a member in a member's place
+    member.Disconnect();
+    member = action.Connect(&a, &Listener::Other); // a member in a member's place
     action.Invoke(2);
-    action.Remove(&a, &Listener::OnValue); // gone already: nothing changes
+    old.Disconnect(); // ended long ago: nothing changes
     action.Invoke(3);
 
     EXPECT_EQ(a.got, (std::vector<int>{1, -2, -3}));
@@ -106,9 +125,10 @@ TEST(ActionTest, ReusedHandlersKeepNothingOfTheirOldRegistration) {
     action.Clear();
     action.Invoke(4);
     EXPECT_EQ(action.Count(), 0);
+    EXPECT_FALSE(member.Connected() || counter.Connected());
     int later = 0;
-    action.Add([&later](int) { ++later; }); // a callable in a member's place
-    action.Add(&a, &Listener::OnValue);
+    const Connection callable = action.Connect([&later](int) { ++later; }); // a callable in a member's place
+    member = action.Connect(&a, &Listener::OnValue);
     action.Invoke(5);
     EXPECT_EQ(a.got, (std::vector<int>{1, -2, -3, 5}));
     EXPECT_EQ(calls, 3);
@@ -177,11 +197,8 @@ TEST(ActionTest, AScopedConnectionDisconnectsWhenItGoes) {
     EXPECT_FALSE(moved.Connected());
     EXPECT_TRUE(action.Empty());
 
-    // Removal by identity, a cleared event and a destroyed event all let go of the handle.
+    // A cleared event and a destroyed event both let go of the handle.
     Listener listener;
-    Connection byIdentity = action.Connect(&listener, &Listener::OnValue);
-    action.Remove(&listener, &Listener::OnValue);
-    EXPECT_FALSE(byIdentity.Connected());
     Connection cleared = action.Connect(&listener, &Listener::OnValue);
     action.Clear();
     EXPECT_FALSE(cleared.Connected());

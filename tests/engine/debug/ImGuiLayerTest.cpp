@@ -81,7 +81,7 @@ TEST_F(ImGuiLayerTest, AClickOnADrawnButtonRunsItsOnClickEvenWhenItsGroupHidesIt
     SceneObject* panel = NewPanel("Debug");
     UI::Button* button = NewButton("Open", panel);
     int clicks = 0;
-    button->OnClick().Add([&] { ++clicks; });
+    const Engine::Connection clickConnection = button->OnClick().Connect([&] { ++clicks; });
     Draw(2);
 
     Click(*button->GetSceneObject());
@@ -152,7 +152,8 @@ TEST_F(ImGuiLayerTest, ToggleSliderAndFieldWriteWhatThePlayerDoesBackIntoTheCont
     Label(toggleObject, "Switch");
     UI::Toggle* toggle = toggleObject->AddComponent<UI::Toggle>();
     std::vector<bool> switched;
-    toggle->OnValueChanged().Add([&](bool on) { switched.push_back(on); });
+    const Engine::Connection toggleConnection =
+        toggle->OnValueChanged().Connect([&](bool on) { switched.push_back(on); });
 
     SceneObject* sliderObject = Child("Slider", panel);
     sliderObject->AddComponent<UI::LayoutElement>()->SetPreferredWidth(300);
@@ -160,13 +161,15 @@ TEST_F(ImGuiLayerTest, ToggleSliderAndFieldWriteWhatThePlayerDoesBackIntoTheCont
     slider->SetWholeNumbers(true);
     slider->SetMaxValue(50);
     std::vector<float> moved;
-    slider->OnValueChanged().Add([&](float v) { moved.push_back(v); });
+    const Engine::Connection sliderConnection =
+        slider->OnValueChanged().Connect([&](float v) { moved.push_back(v); });
 
     SceneObject* fieldObject = Child("Field", panel);
     UI::InputField* field = fieldObject->AddComponent<UI::InputField>();
     field->SetContentType(UI::InputField::ContentType::IntegerNumber);
     std::vector<std::string> ended;
-    field->OnEndEdit().Add([&](const std::string& text) { ended.push_back(text); });
+    const Engine::Connection fieldConnection =
+        field->OnEndEdit().Connect([&](const std::string& text) { ended.push_back(text); });
     Draw(2);
 
     Click(*toggleObject);
@@ -254,7 +257,7 @@ TEST_F(ImGuiLayerTest, AButtonOnACanvasTakesATapAsAClick) {
     UI::Button* button =
         NewImage("Button", canvas, {100, 100, 200, 80})->GetSceneObject()->AddComponent<UI::Button>();
     int clicks = 0;
-    button->OnClick().Add([&] { ++clicks; });
+    const Engine::Connection clickConnection = button->OnClick().Connect([&] { ++clicks; });
     Touch(0, {150, 140}, TouchPhase::Began);
     Touch(0, {150, 140}, TouchPhase::Ended);
     EXPECT_EQ(clicks, 1);

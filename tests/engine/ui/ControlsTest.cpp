@@ -32,7 +32,8 @@ TEST_F(ControlsTest, SliderKeepsItsValueInRangeAndReportsChanges) {
     SceneObject* object = NewImage("Slider", canvas, {100, 100, 400, 40})->GetSceneObject();
     auto* slider = object->AddComponent<Slider>();
     std::vector<float> reported;
-    slider->OnValueChanged().Add([&](float v) { reported.push_back(v); });
+    const Engine::Connection valueConnection =
+        slider->OnValueChanged().Connect([&](float v) { reported.push_back(v); });
 
     slider->SetMaxValue(10);
     slider->SetValue(3.4f);
@@ -100,7 +101,8 @@ TEST_F(ControlsTest, ToggleFlipsOnClickAndShowsItsMark) {
     auto* toggle = object->GetComponent<Toggle>();
     auto* check = World().ActiveScene()->Find("Canvas/Toggle/Check")->GetComponent<UI::Image>();
     std::vector<bool> reported;
-    toggle->OnValueChanged().Add([&](bool on) { reported.push_back(on); });
+    const Engine::Connection valueConnection =
+        toggle->OnValueChanged().Connect([&](bool on) { reported.push_back(on); });
     EXPECT_TRUE(check->IsEnabled());
 
     Tap({50, 50});
@@ -121,8 +123,10 @@ TEST_F(ControlsTest, InputFieldFiltersTypingAndReportsTheEndOfEditing) {
     NewImage("Elsewhere", canvas, {400, 400, 100, 100});
     auto* field = object->AddComponent<InputField>();
     std::vector<std::string> edits, ends;
-    field->OnValueChanged().Add([&](const std::string& t) { edits.push_back(t); });
-    field->OnEndEdit().Add([&](const std::string& t) { ends.push_back(t); });
+    const Engine::Connection editConnection =
+        field->OnValueChanged().Connect([&](const std::string& t) { edits.push_back(t); });
+    const Engine::Connection endEditConnection =
+        field->OnEndEdit().Connect([&](const std::string& t) { ends.push_back(t); });
 
     struct Case {
         InputField::ContentType type;

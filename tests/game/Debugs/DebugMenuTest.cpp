@@ -107,7 +107,8 @@ TEST_F(DebugMenuTest, ToggleOpenShowsTheBackgroundOnlyWhileOpenAndReportsTheFlag
     EXPECT_FLOAT_EQ(bg->Alpha(), 0.0f) << "closed at the start";
     EXPECT_FALSE(bg->BlocksRaycasts());
     std::vector<bool> reported;
-    menu.OnChangedOpenAction().Add([&](bool open) { reported.push_back(open); });
+    const Engine::Connection openConnection =
+        menu.OnChangedOpenAction().Connect([&](bool open) { reported.push_back(open); });
 
     EXPECT_TRUE(menu.ToggleOpen());
     EXPECT_TRUE(menu.IsOpen());

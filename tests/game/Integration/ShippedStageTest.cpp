@@ -436,7 +436,7 @@ TEST_F(ShippedStageTest, AFullBasketFromTheCottageCompletesTheBakeryAndOpensTheE
 
     // Onto the bakery's payment field: the last block completes it inside the cascade.
     ObjectState roadAtCompletion = ObjectState::Closed, fountainAtCompletion = ObjectState::Opened;
-    bakery->OnCompleteAction().Add([&](StageObject*) {
+    const Engine::Connection completeConnection = bakery->OnCompleteAction().Connect([&](StageObject*) {
         roadAtCompletion = road->CurrentState();
         fountainAtCompletion = fountain->CurrentState();
     });

@@ -39,9 +39,12 @@ protected:
         for (const char* name : {"A", "B", "C"}) {
             ButtonController& b = Button(name);
             const std::string n = name;
-            b.OnPointerDownAction().Add([this, n] { m_Events.push_back(n + " down"); });
-            b.OnPointerExitAction().Add([this, n] { m_Events.push_back(n + " exit"); });
-            b.OnPointerClickAction().Add([this, n] { m_Events.push_back(n + " click"); });
+            m_Connections.push_back(
+                b.OnPointerDownAction().Connect([this, n] { m_Events.push_back(n + " down"); }));
+            m_Connections.push_back(
+                b.OnPointerExitAction().Connect([this, n] { m_Events.push_back(n + " exit"); }));
+            m_Connections.push_back(
+                b.OnPointerClickAction().Connect([this, n] { m_Events.push_back(n + " click"); }));
         }
     }
     ButtonController& Button(const std::string& name) { return Get<ButtonController>("Canvas/" + name); }
@@ -55,6 +58,7 @@ protected:
     }
 
     std::vector<std::string> m_Events;
+    std::vector<Engine::Connection> m_Connections;
 };
 
 using Events = std::vector<std::string>;

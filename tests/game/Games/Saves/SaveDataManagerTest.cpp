@@ -491,10 +491,18 @@ TEST_F(SaveDataManagerTest, WritesFollowTheIntervalAndChangesThatMatterGoAtOnce)
     const Case cases[] = {
         {"a count", [&] { manager.SaveCurrentProgress(); }, false},
         {"a change that matters", [&] { manager.SaveCurrentProgressAtOnce(); }, true},
-        {"the window going away",
+        {"the run ending",
          [&] {
              manager.SaveCurrentProgress();
-             Application::OnLeaveForegroundAction().Invoke();
+             // The loop tells its listeners that the player may be leaving when a run ends (as when
+             // the window goes away): a run of no frames ends at once.
+             TestSupport::TempAssets assets;
+             assets.Write("Scenes/Empty.json", R"({"name": "Empty"})");
+             ApplicationOptions options;
+             options.frames = 0;
+             Application app(options);
+             app.SetBuildScenes({"Scenes/Empty"}, {"Empty"});
+             EXPECT_EQ(app.Run(), 0);
          },
          true},
     };

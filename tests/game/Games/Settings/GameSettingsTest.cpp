@@ -135,7 +135,8 @@ TEST_F(SettingsManagerTest, MissingFileGivesDefaultsAndWritesNothing) {
 
 TEST_F(SettingsManagerTest, ChangesAreSavedAndReadBackInTheNextRun) {
     int changes = 0;
-    SettingsManager::Instance().OnChangedAction().Add([&](const GameSettings&) { ++changes; });
+    const Engine::Connection changedConnection =
+        SettingsManager::Instance().OnChangedAction().Connect([&](const GameSettings&) { ++changes; });
     SettingsManager::Instance().Load();
     SettingsManager::Instance().Set(Changed());
     SettingsManager::Instance().Set(Changed()); // no change: no event, no write

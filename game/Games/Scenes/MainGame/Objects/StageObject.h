@@ -63,16 +63,15 @@ public:
 
     // Connects a callback to the end of the appearance presentation for as long as the returned
     // connection lives; an empty connection without a director that presents an appearance in
-    // that slot. Unregist ends it early by identity.
+    // that slot. Unregist ends it early (as does dropping the connection).
     template <typename C>
     [[nodiscard]] Engine::Connection RegistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
         if (Engine::Signal<>* event = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
             return event->Connect(target, method);
         return {};
     }
-    template <typename C> void UnregistOnCompletedObjectAppearanceAction(C* target, void (C::*method)()) {
-        if (Engine::Signal<>* event = CompletedAction(m_AppearanceDirector.Get(), Presentation::Appearance))
-            event->Remove(target, method);
+    static void UnregistOnCompletedObjectAppearanceAction(Engine::Connection& connection) {
+        connection.Disconnect();
     }
     // The same for the end of the completion step, from a director that presents a completion.
     template <typename C>
@@ -81,9 +80,8 @@ public:
             return event->Connect(target, method);
         return {};
     }
-    template <typename C> void UnregistOnCompletedStageObjectAction(C* target, void (C::*method)()) {
-        if (Engine::Signal<>* event = CompletedAction(m_CompleteDirector.Get(), Presentation::Completion))
-            event->Remove(target, method);
+    static void UnregistOnCompletedStageObjectAction(Engine::Connection& connection) {
+        connection.Disconnect();
     }
 
 protected:

@@ -24,7 +24,7 @@ void GameMenuUI::Awake() {
         panel->SetActive(false);
     if (Engine::SceneObject* panel = m_SettingsPanel.Get())
         panel->SetActive(false);
-    Subscribe(true);
+    Subscribe();
 }
 
 void GameMenuUI::Start() {
@@ -40,21 +40,16 @@ std::optional<GameMenuUI::Panel> GameMenuUI::PanelNamed(const std::string& name)
 }
 
 void GameMenuUI::OnDestroy() {
-    Subscribe(false);
+    m_ButtonConnections.clear();
     // Leaving the scene with a panel open must not leave the game's clock stopped.
     if (IsPaused())
         Engine::Time::SetTimeScale(m_TimeScaleBeforePause);
 }
 
-void GameMenuUI::Subscribe(bool add) {
-    auto wire = [add, this](const Engine::Ref<Buttons::ButtonController>& button,
-                            void (GameMenuUI::*method)()) {
-        if (Buttons::ButtonController* b = button.Get()) {
-            if (add)
-                b->OnPointerClickAction().Add(this, method);
-            else
-                b->OnPointerClickAction().Remove(this, method);
-        }
+void GameMenuUI::Subscribe() {
+    auto wire = [this](const Engine::Ref<Buttons::ButtonController>& button, void (GameMenuUI::*method)()) {
+        if (Buttons::ButtonController* b = button.Get())
+            m_ButtonConnections.push_back(b->OnPointerClickAction().Connect(this, method));
     };
     wire(m_GearButton, &GameMenuUI::OpenSettings);
     wire(m_ResumeButton, &GameMenuUI::Close);

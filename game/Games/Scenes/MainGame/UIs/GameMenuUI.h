@@ -4,6 +4,7 @@
 // panel is open play stands still: the game's time scale is 0 and comes back when the last panel
 // closes. The back key closes an open panel. Quitting saves the progress first.
 #include "Games/Buttons/ButtonController.h"
+#include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -11,6 +12,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace Games::Scenes::MainGame::UIs {
 
@@ -42,7 +44,8 @@ protected:
 
 private:
     void Open(Panel panel);
-    void Subscribe(bool add);
+    // Hears the five buttons until OnDestroy.
+    void Subscribe();
 
     Engine::Ref<Buttons::ButtonController> m_GearButton;
     Engine::Ref<Engine::SceneObject> m_PausePanel;
@@ -51,6 +54,7 @@ private:
     Engine::Ref<Buttons::ButtonController> m_QuitButton;
     Engine::Ref<Engine::SceneObject> m_SettingsPanel;
     Engine::Ref<Buttons::ButtonController> m_SettingsCloseButton;
+    std::vector<Engine::Connection> m_ButtonConnections;
 
     Panel m_OpenPanel = Panel::None;
     float m_TimeScaleBeforePause = 1.0f;

@@ -39,17 +39,19 @@ const char* SettingsPanelUI::QualityCaption(GameSettings::GraphicsQuality qualit
 void SettingsPanelUI::Awake() {
     for (Engine::UI::Toggle* toggle : {m_SoundToggle.Get(), m_MusicToggle.Get(), m_VibrationToggle.Get()})
         if (toggle)
-            toggle->OnValueChanged().Add([this](bool) { OnChangedControl(); });
+            m_ControlConnections.push_back(
+                toggle->OnValueChanged().Connect([this](bool) { OnChangedControl(); }));
     for (Engine::UI::Slider* slider : {m_SoundSlider.Get(), m_MusicSlider.Get()})
         if (slider)
-            slider->OnValueChanged().Add([this](float) { OnChangedControl(); });
+            m_ControlConnections.push_back(
+                slider->OnValueChanged().Connect([this](float) { OnChangedControl(); }));
     if (Buttons::ButtonController* button = m_QualityButton.Get())
-        button->OnPointerClickAction().Add(this, &SettingsPanelUI::OnClickedQuality);
+        m_ControlConnections.push_back(
+            button->OnPointerClickAction().Connect(this, &SettingsPanelUI::OnClickedQuality));
 }
 
 void SettingsPanelUI::OnDestroy() {
-    if (Buttons::ButtonController* button = m_QualityButton.Get())
-        button->OnPointerClickAction().Remove(this, &SettingsPanelUI::OnClickedQuality);
+    m_ControlConnections.clear();
 }
 
 void SettingsPanelUI::OnEnable() {

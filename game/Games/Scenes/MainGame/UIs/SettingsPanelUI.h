@@ -5,6 +5,7 @@
 // the panel is shown.
 #include "Games/Buttons/ButtonController.h"
 #include "Games/Settings/GameSettings.h"
+#include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -12,6 +13,8 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+
+#include <vector>
 
 namespace Games::Scenes::MainGame::UIs {
 
@@ -50,6 +53,8 @@ private:
     Engine::Ref<Engine::SceneObject> m_QualityRow;
     Engine::Ref<Buttons::ButtonController> m_QualityButton;
     Engine::Ref<Engine::UI::Text> m_QualityText;
+    // The controls' and the quality button's events, heard until OnDestroy.
+    std::vector<Engine::Connection> m_ControlConnections;
     bool m_Refreshing = false;
 };
 

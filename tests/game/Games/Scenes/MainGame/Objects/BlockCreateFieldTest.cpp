@@ -51,7 +51,7 @@ protected:
         m_Datas.push_back(
             std::make_shared<ObjectData>(1, ObjectState::Completed, std::vector<int>{}, 0, 0, created));
         m_Data = m_Datas.back().get();
-        m_Data->OnChangedValueAction().Add([this] { ++m_ValueEvents; });
+        m_Connections.push_back(m_Data->OnChangedValueAction().Connect([this] { ++m_ValueEvents; }));
         return m_Datas.back();
     }
 
@@ -59,6 +59,7 @@ protected:
     std::vector<std::shared_ptr<ObjectData>> m_Datas;
     ObjectData* m_Data = nullptr;
     int m_ValueEvents = 0;
+    std::vector<Engine::Connection> m_Connections;
 };
 
 // Three columns and two rows of unit blocks with gaps of 0.5 along x and 0.25 along z.

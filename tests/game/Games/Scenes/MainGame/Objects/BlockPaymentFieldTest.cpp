@@ -49,11 +49,11 @@ protected:
                                     OBJECT_OFFSET.x, OBJECT_OFFSET.y, OBJECT_OFFSET.z))
                       ->GetComponent<BlockPaymentField>();
         m_Data = std::make_shared<ObjectData>(7, ObjectState::Opened, std::vector<int>{}, 0, need, 0);
-        m_Data->OnChangedStateAction().Add([this](ObjectState state) {
+        m_StateConnection = m_Data->OnChangedStateAction().Connect([this](ObjectState state) {
             m_States.push_back(state);
             m_Field->SetRun(state == ObjectState::Opened);
         });
-        m_Data->OnPaidAction().Add([this] { ++m_PaidEvents; });
+        m_PaidConnection = m_Data->OnPaidAction().Connect([this] { ++m_PaidEvents; });
         m_Field->Init(m_Data, need);
         m_Basket = SpawnPlayer(OFF_FIELD);
         FillBasket(m_Basket, carried);
@@ -90,6 +90,8 @@ protected:
     std::shared_ptr<ObjectData> m_Data;
     std::vector<ObjectState> m_States;
     int m_PaidEvents = 0;
+    Engine::Connection m_StateConnection;
+    Engine::Connection m_PaidConnection;
 };
 
 } // namespace

@@ -177,8 +177,10 @@ TEST_F(BlockTest, ABasketWalkingIntoABlockCollectsItOnlyWhileTheBlockColliderIsO
     on->SetEnableCollider(true);
     off->SetEnableCollider(false);
     std::vector<Block*> collected;
-    on->OnCollectedAction().Add([&](Block* b) { collected.push_back(b); });
-    off->OnCollectedAction().Add([&](Block* b) { collected.push_back(b); });
+    const Engine::Connection onConnection =
+        on->OnCollectedAction().Connect([&](Block* b) { collected.push_back(b); });
+    const Engine::Connection offConnection =
+        off->OnCollectedAction().Connect([&](Block* b) { collected.push_back(b); });
 
     PlayerBody().SetVelocity({5, 0, 0});
     Frames(60);
@@ -196,8 +198,9 @@ TEST_F(BlockTest, AFullBasketLeavesATouchedBlockWhereItLies) {
     Block* first = BlockAt({-1, 0, 0});
     Block* second = BlockAt({1, 0, 0});
     int collected = 0;
+    std::vector<Engine::Connection> connections;
     for (Block* b : {first, second})
-        b->OnCollectedAction().Add([&](Block*) { ++collected; });
+        connections.push_back(b->OnCollectedAction().Connect([&](Block*) { ++collected; }));
     PlayerBody().SetVelocity({5, 0, 0});
     Frames(60);
     EXPECT_EQ(collected, 1);

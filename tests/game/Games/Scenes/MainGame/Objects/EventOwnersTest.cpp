@@ -10,6 +10,7 @@
 #include "Games/Scenes/MainGame/Objects/StageObjectDirectorBase.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
+#include "Games/Settings/SettingsManager.h"
 #include "engine/core/Action.h"
 
 #include <type_traits>
@@ -39,6 +40,8 @@ static_assert(!Raisable<EventOf<&Games::Buttons::ButtonController::OnPointerDown
 static_assert(!Raisable<EventOf<&Games::Buttons::ButtonController::OnPointerExitAction>>);
 static_assert(!Raisable<EventOf<&Games::Buttons::ButtonController::OnPointerClickAction>>);
 static_assert(!Raisable<EventOf<&Debugs::DebugMenu::OnChangedOpenAction>, bool>);
+static_assert(!Raisable<EventOf<&Games::Settings::SettingsManager::OnChangedAction>,
+                        const Games::Settings::GameSettings&>);
 // The trait itself tells an owner's event apart: the same check passes for what the owners hold.
 static_assert(Raisable<Engine::Action<Objects::Block*>, Objects::Block*>);
 

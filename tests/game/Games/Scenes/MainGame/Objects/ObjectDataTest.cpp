@@ -2,6 +2,7 @@
 #include "Games/Saves/SaveDataManager.h"
 #include "support/TestWorld.h"
 
+#include <array>
 #include <gtest/gtest.h>
 #include <string>
 #include <vector>
@@ -16,13 +17,16 @@ namespace {
 // Every event of one record, in order: "value", "state 2", "paid".
 class EventLog {
 public:
-    explicit EventLog(ObjectData& data) {
-        data.OnChangedValueAction().Add([this] { events.push_back("value"); });
-        data.OnChangedStateAction().Add(
-            [this](State s) { events.push_back("state " + std::to_string(static_cast<int>(s))); });
-        data.OnPaidAction().Add([this] { events.push_back("paid"); });
-    }
+    explicit EventLog(ObjectData& data)
+        : m_Connections{data.OnChangedValueAction().Connect([this] { events.push_back("value"); }),
+                        data.OnChangedStateAction().Connect([this](State s) {
+                            events.push_back("state " + std::to_string(static_cast<int>(s)));
+                        }),
+                        data.OnPaidAction().Connect([this] { events.push_back("paid"); })} {}
     std::vector<std::string> events;
+
+private:
+    std::array<Engine::Connection, 3> m_Connections;
 };
 
 using Events = std::vector<std::string>;
@@ -190,12 +194,12 @@ TEST_F(ObjectDataTest, ADependantTestedFromTheStateEventSeesTheSavedCompletion) 
     Record(2, State::Closed);
     ObjectData first(1, State::Opened, {}, 0, 3, 0);
     ObjectData second(2, State::Closed, {0, 1}, 0, 4, 0);
-    first.OnChangedValueAction().Add([&] {
+    const Engine::Connection valueConnection = first.OnChangedValueAction().Connect([&] {
         SaveData::ObjectData* record = Save().GetObjectData(1);
         record->state = first.State();
         record->paid_block_num = first.PaidBlockNum();
     });
-    first.OnChangedStateAction().Add([&](State s) {
+    const Engine::Connection stateConnection = first.OnChangedStateAction().Connect([&](State s) {
         if (s == State::Completed && second.ExistNeedCompletedObjectId(first.ObjectId()))
             second.CheckState();
     });

@@ -52,7 +52,8 @@ protected:
         flow->ManagedUpdate();
         ASSERT_NE(Object("First").ObjectData(), nullptr);
         int announced = 0;
-        Manager().OnCompletedAllStageAction().Add([&announced] { ++announced; });
+        const Engine::Connection clearConnection =
+            Manager().OnCompletedAllStageAction().Connect([&announced] { ++announced; });
 
         LogCapture log;
         Pay("First", 2);
@@ -92,22 +93,23 @@ TEST_F(StageCascadeTest, TheCompletingPaymentSavesThenSwitchesThenOpensDependant
     LoadExampleStage();
     InitStage();
     auto* house = Object("House").ObjectData();
-    house->OnChangedValueAction().Add(
-        [this] { Note(fmt::format("value, saved completed: {}", SavedAs(2, ObjectState::Completed))); });
-    house->OnChangedStateAction().Add([this](ObjectState state) {
+    std::vector<Engine::Connection> probes;
+    probes.push_back(house->OnChangedValueAction().Connect(
+        [this] { Note(fmt::format("value, saved completed: {}", SavedAs(2, ObjectState::Completed))); }));
+    probes.push_back(house->OnChangedStateAction().Connect([this](ObjectState state) {
         Note(fmt::format("state {}, shown {}, count {}", static_cast<int>(state),
                          Object("House").CurrentState() == state,
                          Manager().ProcessingCompleteDirectorCount()));
-    });
-    house->OnPaidAction().Add([this] { Note("paid"); });
-    Object("House").OnCompleteAction().Add(
-        [this](StageObject* completed) { Note("complete " + completed->GetSceneObject()->Name()); });
+    }));
+    probes.push_back(house->OnPaidAction().Connect([this] { Note("paid"); }));
+    probes.push_back(Object("House").OnCompleteAction().Connect(
+        [this](StageObject* completed) { Note("complete " + completed->GetSceneObject()->Name()); }));
     for (const char* name : {"Shop", "Road"})
-        Object(name).OnAppearanceAction().Add([this](StageObject* opened) {
+        probes.push_back(Object(name).OnAppearanceAction().Connect([this](StageObject* opened) {
             Note(fmt::format("opened {}, saved opened: {}", opened->GetSceneObject()->Name(),
                              SavedAs(opened->ObjectId(), ObjectState::Opened)));
-        });
-    Manager().OnCompletedAllStageAction().Add([this] { Note("stage clear"); });
+        }));
+    probes.push_back(Manager().OnCompletedAllStageAction().Connect([this] { Note("stage clear"); }));
 
     Pay("House", 2);
     EXPECT_EQ(m_Log, (std::vector<std::string>{"value, saved completed: false", "paid"}));
@@ -131,7 +133,8 @@ TEST_F(StageCascadeTest, TheCompletingPaymentSavesThenSwitchesThenOpensDependant
 TEST_F(StageCascadeTest, TheStageClearIsRaisedOnceInsideThePaymentThatCompletesTheLastObject) {
     LoadExampleStage();
     InitStage();
-    Manager().OnCompletedAllStageAction().Add([this] { Note("stage clear"); });
+    const Engine::Connection clearConnection =
+        Manager().OnCompletedAllStageAction().Connect([this] { Note("stage clear"); });
     Pay("House", 3);
     Pay("Shop", 2);
     EXPECT_TRUE(m_Log.empty()) << "the road is still open";
@@ -151,9 +154,12 @@ TEST_F(StageCascadeTest, ADependantThatNeedsNoBlocksCompletesInsideTheCascadeAnd
                   {"Id": 2, "ProductionLimit": 2, "Production": 1, "CompletedIds": [1], "NeedBlockNum": 0}]})");
     InitStage();
     ASSERT_EQ(Object("Free").CurrentState(), ObjectState::Closed);
-    Object("Free").OnAppearanceAction().Add([this](StageObject*) { Note("opened Free"); });
-    Object("Free").OnCompleteAction().Add([this](StageObject*) { Note("complete Free"); });
-    Manager().OnCompletedAllStageAction().Add([this] { Note("stage clear"); });
+    const Engine::Connection openedConnection =
+        Object("Free").OnAppearanceAction().Connect([this](StageObject*) { Note("opened Free"); });
+    const Engine::Connection completeConnection =
+        Object("Free").OnCompleteAction().Connect([this](StageObject*) { Note("complete Free"); });
+    const Engine::Connection clearConnection =
+        Manager().OnCompletedAllStageAction().Connect([this] { Note("stage clear"); });
 
     Pay("First", 2);
     // The nested cascade (the manager hears Free's completion before the probe does) finds every
@@ -189,7 +195,8 @@ TEST_F(StageCascadeTest, AnObjectWaitingForTwoOpensOnlyWithTheSecondAndOthersAre
                   {"Id": 4, "ProductionLimit": 2, "Production": 1, "CompletedIds": [9], "NeedBlockNum": 1}]})");
     InitStage();
     int cleared = 0;
-    Manager().OnCompletedAllStageAction().Add([&cleared] { ++cleared; });
+    const Engine::Connection clearConnection =
+        Manager().OnCompletedAllStageAction().Connect([&cleared] { ++cleared; });
     Pay("Left", 1);
     EXPECT_EQ(Object("Both").CurrentState(), ObjectState::Closed);
     Pay("Right", 1);
@@ -224,8 +231,9 @@ TEST_F(StageCascadeTest, APlayerPaysTheLastBlockAndTheStageClearsInThatFrameThen
     int frame = 0;
     int clearedAt = -1, carriedAtClear = -1, paidEventsAtClear = -1;
     int paidEvents = 0;
-    Object("House").ObjectData()->OnPaidAction().Add([&] { ++paidEvents; });
-    Manager().OnCompletedAllStageAction().Add([&] {
+    const Engine::Connection paidConnection =
+        Object("House").ObjectData()->OnPaidAction().Connect([&] { ++paidEvents; });
+    const Engine::Connection clearConnection = Manager().OnCompletedAllStageAction().Connect([&] {
         clearedAt = frame;
         carriedAtClear = basket->RealHaveBlockNum();
         paidEventsAtClear = paidEvents;

@@ -45,7 +45,7 @@ TEST_F(StageDirectorTest, ACompletionTakesTheCameraForTwoSecondsCompletesForOneA
     int frame = 0;
     std::vector<int> completedFrames;
     int countAtEvent = -1;
-    director->OnCompletedStageObjectAction().Add([&] {
+    const Engine::Connection completedConnection = director->OnCompletedStageObjectAction().Connect([&] {
         completedFrames.push_back(frame);
         countAtEvent = Manager().ProcessingCompleteDirectorCount();
     });
@@ -133,8 +133,10 @@ TEST_F(StageDirectorTest, OpenedObjectsWaitForTheCompletionThenPresentSideBySide
     InitStage();
     int frame = 0;
     int shopEvent = -1, roadEvent = -1;
-    Appearance("Shop")->OnCompletedObjectAppearanceAction().Add([&] { shopEvent = frame; });
-    Appearance("Road")->OnCompletedObjectAppearanceAction().Add([&] { roadEvent = frame; });
+    const Engine::Connection shopConnection =
+        Appearance("Shop")->OnCompletedObjectAppearanceAction().Connect([&] { shopEvent = frame; });
+    const Engine::Connection roadConnection =
+        Appearance("Road")->OnCompletedObjectAppearanceAction().Connect([&] { roadEvent = frame; });
     Pay("House", 3);
     ASSERT_EQ(Object("Shop").CurrentState(), ObjectState::Opened);
 
@@ -185,7 +187,8 @@ TEST_F(StageDirectorTest, ARoadDropsItsFenceAndHoldsNothingBack) {
     EXPECT_FALSE(Shown("Road/Completed"));
     int frame = 0;
     std::vector<int> events;
-    Road()->OnCompletedStageObjectAction().Add([&] { events.push_back(frame); });
+    const Engine::Connection completedConnection =
+        Road()->OnCompletedStageObjectAction().Connect([&] { events.push_back(frame); });
 
     Pay("Road", 2);
     EXPECT_EQ(Manager().ProcessingCompleteDirectorCount(), 0);
@@ -268,7 +271,8 @@ TEST_F(StageDirectorTest, ABareAppearanceRunsItsFiveSecondsAndRestartsWhenAskedA
     EXPECT_TRUE(log.Contains(LogLevel::Error, "m_StageObjectAppearanceDirectorParam is not set"));
     int frame = 0;
     std::vector<int> events;
-    director->OnCompletedObjectAppearanceAction().Add([&] { events.push_back(frame); });
+    const Engine::Connection completedConnection =
+        director->OnCompletedObjectAppearanceAction().Connect([&] { events.push_back(frame); });
 
     director->StartDirecting(false);
     for (frame = 1; frame <= FRAMES_PER_SECOND; ++frame)
@@ -348,7 +352,8 @@ TEST_F(StageDirectorTest, AWalkerInTheCompletedModelStartsWhenTheCompletionEnds)
     Pay("House", 1);
     int frame = 0;
     int completedAt = -1;
-    Complete("House")->OnCompletedStageObjectAction().Add([&] { completedAt = frame; });
+    const Engine::Connection completedConnection =
+        Complete("House")->OnCompletedStageObjectAction().Connect([&] { completedAt = frame; });
     for (frame = 1; completedAt < 0 && frame <= 4 * FRAMES_PER_SECOND; ++frame) {
         Frame();
         if (completedAt < 0) {

@@ -88,12 +88,15 @@ TEST_F(StageObjectTest, SavedProgressIsShownAtInitWithoutPresentationsEventsOrWr
     WriteSave(save);
     LoadExampleStage();
     int events = 0;
+    std::vector<Engine::Connection> connections;
     for (const char* name : {"Home", "House", "Shop", "Road"}) {
-        Object(name).OnCompleteAction().Add([&events](StageObject*) { ++events; });
-        Object(name).OnAppearanceAction().Add([&events](StageObject*) { ++events; });
+        connections.push_back(Object(name).OnCompleteAction().Connect([&events](StageObject*) { ++events; }));
+        connections.push_back(
+            Object(name).OnAppearanceAction().Connect([&events](StageObject*) { ++events; }));
     }
     int cleared = 0;
-    Manager().OnCompletedAllStageAction().Add([&cleared] { ++cleared; });
+    const Engine::Connection clearConnection =
+        Manager().OnCompletedAllStageAction().Connect([&cleared] { ++cleared; });
     Manager().AddCompleteDirectorCount();
     Manager().AddCompleteDirectorCount();
     InitStage();
@@ -177,7 +180,8 @@ TEST_F(StageObjectTest, AnIdTheTableLacksIsReportedAndTheObjectStaysClosed) {
               R"({"Elements": [{"Id": 1, "ProductionLimit": 4, "Production": 1, "CompletedIds": [],
                   "NeedBlockNum": 2}]})");
     int cleared = 0;
-    Manager().OnCompletedAllStageAction().Add([&cleared] { ++cleared; });
+    const Engine::Connection clearConnection =
+        Manager().OnCompletedAllStageAction().Connect([&cleared] { ++cleared; });
     LogCapture log;
     InitStage();
     EXPECT_TRUE(log.Contains(LogLevel::Error, "不明なオブジェクトIDです. ID[99]"));
@@ -380,7 +384,8 @@ TEST_F(StageObjectTest, MissingReferencesAreReportedAndSkipped) {
     road->Revert();
     road->StartDirecting(false);
     int completed = 0;
-    road->OnCompletedStageObjectAction().Add([&completed] { ++completed; });
+    const Engine::Connection completedConnection =
+        road->OnCompletedStageObjectAction().Connect([&completed] { ++completed; });
     RunSeconds(5.5f);
     EXPECT_EQ(completed, 1);
     EXPECT_EQ(road->CurrState(), StageObjectRoadCompleteDirector::State::None);

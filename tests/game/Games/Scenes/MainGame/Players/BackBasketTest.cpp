@@ -45,7 +45,8 @@ protected:
 
 TEST_F(BackBasketTest, TenCollectsFillABasketOfTenWithARisingPitchAndThenTheFullSound) {
     LoadStage();
-    Basket().OnChangedHaveBlockNumAction().Add([this](int v) { m_Changes.push_back(v); });
+    const Engine::Connection changeConnection =
+        Basket().OnChangedHaveBlockNumAction().Connect([this](int v) { m_Changes.push_back(v); });
     CollectBlocks(10);
     EXPECT_EQ(Basket().HaveBlockNum(), 10);
     EXPECT_EQ(Basket().RealHaveBlockNum(), 10);
@@ -135,7 +136,8 @@ TEST_F(BackBasketTest, PaymentsLowerThePitchAndMoveTheCameraToTheNewTop) {
 
 TEST_F(BackBasketTest, AnEmptyBasketRefusesAPaymentQuietly) {
     LoadStage();
-    Basket().OnChangedHaveBlockNumAction().Add([this](int v) { m_Changes.push_back(v); });
+    const Engine::Connection changeConnection =
+        Basket().OnChangedHaveBlockNumAction().Connect([this](int v) { m_Changes.push_back(v); });
     Block* block = BlockAt({0, 0, 0});
     EXPECT_FALSE(Basket().CanPayment());
     EXPECT_FALSE(Basket().Payment(block));
@@ -155,7 +157,7 @@ TEST_F(BackBasketTest, TheChangeEventComesBeforeTheBlockMovesAndBeforeTheSound) 
         int vibrations;
     };
     std::vector<Seen> seen;
-    Basket().OnChangedHaveBlockNumAction().Add([&](int v) {
+    const Engine::Connection changeConnection = Basket().OnChangedHaveBlockNumAction().Connect([&](int v) {
         seen.push_back(
             {v, block->GetTransform()->Parent(), SoundsPlayed().size(), Vibration::RequestCount()});
     });

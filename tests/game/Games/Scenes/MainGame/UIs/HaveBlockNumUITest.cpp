@@ -151,7 +151,8 @@ TEST_F(HaveBlockNumUITest, FollowsTheBasketItIsWiredTo) {
     SetBasketParam(2);
     LoadStage();
     LoadCounter(1, 2);
-    Basket().OnChangedHaveBlockNumAction().Add(&Counter(), &HaveBlockNumUI::UpdateText);
+    const Engine::Connection counterConnection =
+        Basket().OnChangedHaveBlockNumAction().Connect(&Counter(), &HaveBlockNumUI::UpdateText);
     Counter().UpdateText(0);
     ASSERT_TRUE(Basket().Collect(BlockAt({0, 0, 2})));
     EXPECT_EQ(Label().GetText(), "1/2");

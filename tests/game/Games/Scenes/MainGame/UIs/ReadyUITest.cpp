@@ -34,7 +34,7 @@ protected:
                  "children": [{"name": "Start", )" +
                                  Box(260, 200, 200, 100) + R"(, "components": [{"type": "Image"},
                      {"type": "ButtonController"}]}]}]})"}));
-        Start().OnPointerClickAction().Add([this] { ++m_StartClicks; });
+        m_StartClickConnection = Start().OnPointerClickAction().Connect([this] { ++m_StartClicks; });
         Frame(STEP);
     }
     ReadyUI& Ready() { return Get<ReadyUI>("Canvas/Ready"); }
@@ -52,6 +52,7 @@ protected:
     }
 
     int m_StartClicks = 0;
+    Engine::Connection m_StartClickConnection;
 };
 
 TEST_F(ReadyUITest, ItWaitsForTheTapThenFadesFromOneToZero) {
