@@ -30,7 +30,7 @@ debug: deps
 
 asan: deps
 	cmake -S . -B build/asan -DCMAKE_BUILD_TYPE=Debug -DBLOCKTOWN_SANITIZE=ON $(CMAKE_FLAGS)
-	cmake --build build/asan -j $(JOBS) --target engine_tests game_tests tool_tests blocktown
+	cmake --build build/asan -j $(JOBS) --target engine_tests game_tests gl_tests tool_tests blocktown
 	scripts/run-tests build/asan
 
 # libFuzzer harnesses (clang, ASan+UBSan) over every file reader, each run for FUZZ_SECONDS.
@@ -44,6 +44,7 @@ check: build
 
 bench: build
 	$(BUILD)/bench/blocktown_bench
+	$(if $(DISPLAY),,xvfb-run -a -s "-screen 0 1280x1400x24") $(BUILD)/bench/blocktown_gl_bench
 
 format:
 	git ls-files -z '*.cpp' '*.h' | xargs -0 -r clang-format -i

@@ -7,7 +7,7 @@
 #include "engine/gfx/gl/GLRenderer.h"
 #include "engine/gfx/gl/InstanceBatcher.h"
 #include "engine/gfx/gl/OverlayBuilder.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/window/Window.h"
 #include "engine/render/FontLibrary.h"
 
 #include <benchmark/benchmark.h>

@@ -24,7 +24,7 @@
 #include "engine/gfx/gl/GLRenderer.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/AnalyticsSandbox.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/window/Window.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SpriteFolder.h"
 #include "engine/scene/AssetPaths.h"

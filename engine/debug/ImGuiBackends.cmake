@@ -4,8 +4,8 @@ set(IMGUI_BACKEND_DIRS /usr/share/doc/libimgui-dev/examples/backends /usr/share/
 find_file(IMGUI_IMPL_SDL_SOURCE imgui_impl_sdl.cpp PATHS ${IMGUI_BACKEND_DIRS} NO_DEFAULT_PATH)
 find_file(IMGUI_IMPL_OPENGL3_SOURCE imgui_impl_opengl3.cpp PATHS ${IMGUI_BACKEND_DIRS} NO_DEFAULT_PATH)
 if(IMGUI_IMPL_SDL_SOURCE AND IMGUI_IMPL_OPENGL3_SOURCE)
-  target_sources(engine PRIVATE ${IMGUI_IMPL_SDL_SOURCE} ${IMGUI_IMPL_OPENGL3_SOURCE})
-  target_include_directories(engine PRIVATE /usr/include/imgui/backends)
+  target_sources(engine_debug_window PRIVATE ${IMGUI_IMPL_SDL_SOURCE} ${IMGUI_IMPL_OPENGL3_SOURCE})
+  target_include_directories(engine_debug_window PRIVATE /usr/include/imgui/backends)
   set_source_files_properties(${IMGUI_IMPL_SDL_SOURCE} ${IMGUI_IMPL_OPENGL3_SOURCE}
     PROPERTIES COMPILE_OPTIONS "-w")
   if(BLOCKTOWN_SANITIZE OR BLOCKTOWN_FUZZ)
@@ -16,5 +16,5 @@ if(IMGUI_IMPL_SDL_SOURCE AND IMGUI_IMPL_OPENGL3_SOURCE)
 else()
   # Installs that leave out /usr/share/doc: libimgui.a carries the same backends.
   message(STATUS "ImGui backend sources not found; using the ones built into libimgui")
-  target_include_directories(engine PRIVATE /usr/include/imgui/backends)
+  target_include_directories(engine_debug_window PRIVATE /usr/include/imgui/backends)
 endif()

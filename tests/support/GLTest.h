@@ -4,7 +4,7 @@
 // them under xvfb-run); without one they skip, saying why.
 #include "engine/gfx/PixelImage.h"
 #include "engine/gfx/gl/GLRenderer.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/window/Window.h"
 
 #include <algorithm>
 #include <cmath>

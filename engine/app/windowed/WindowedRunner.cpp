@@ -14,7 +14,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/sdl/SdlInput.h"
 #include "engine/platform/Paths.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/window/Window.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SpriteFolder.h"
 #include "engine/scene/AssetPaths.h"

@@ -1,6 +1,6 @@
 #include "engine/debug/ImGuiLayer.h"
+#include "engine/debug/ImGuiLayerFixture.h"
 #include "engine/debug/ImGuiPanel.h"
-#include "engine/debug/window/ImGuiWindow.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/GridLayoutGroup.h"
@@ -13,7 +13,6 @@
 #include "engine/ui/UiTestSupport.h"
 #include "engine/ui/VerticalLayoutGroup.h"
 
-#include <SDL.h>
 #include <gtest/gtest.h>
 #include <imgui.h>
 #include <string>
@@ -22,60 +21,9 @@
 using namespace Engine;
 using Engine::Debug::ImGuiLayer;
 using Engine::Debug::ImGuiPanel;
-using Engine::Debug::ProcessWindowEvent;
 namespace UI = Engine::UI;
 
-namespace {
-
-// A headless overlay over a 720x1280 display, with the mouse driven as a player would.
-class ImGuiLayerTest : public UiTestSupport::UiTest {
-protected:
-    ImGuiLayerTest() { Layer().InitHeadless({720.0f, 1280.0f}); }
-
-    ImGuiLayer& Layer() { return World().GetSystem<ImGuiLayer>(); }
-    void Draw(int frames = 1) {
-        for (int i = 0; i < frames; ++i)
-            Layer().Draw();
-    }
-
-    SceneObject* NewPanel(const std::string& title) {
-        SceneObject* root = SceneObject::Create(title);
-        root->AddComponent<ImGuiPanel>()->SetTitle(title);
-        return root;
-    }
-    static SceneObject* Child(const std::string& name, SceneObject* parent) {
-        return SceneObject::Create(name, parent->GetTransform());
-    }
-    static UI::Text* Label(SceneObject* parent, const std::string& text) {
-        UI::Text* label = Child("Label", parent)->AddComponent<UI::Text>();
-        label->SetText(text);
-        return label;
-    }
-    static UI::Button* NewButton(const std::string& text, SceneObject* parent) {
-        SceneObject* o = Child(text, parent);
-        Label(o, text);
-        return o->AddComponent<UI::Button>();
-    }
-
-    Rect RectOf(const SceneObject& object) {
-        std::optional<Rect> r = Layer().DrawnRect(object);
-        EXPECT_TRUE(r.has_value()) << object.Name() << " was not drawn";
-        return r.value_or(Rect{});
-    }
-    // Press and release over a point, one frame each, then a frame to settle.
-    void Click(Vector2 point) {
-        ImGuiIO& io = ImGui::GetIO();
-        io.MousePos = ImVec2(point.x, point.y);
-        Draw();
-        io.MouseDown[0] = true;
-        Draw();
-        io.MouseDown[0] = false;
-        Draw();
-    }
-    void Click(const SceneObject& object) { Click(RectOf(object).center()); }
-};
-
-} // namespace
+using ImGuiTestSupport::ImGuiLayerTest;
 
 TEST_F(ImGuiLayerTest, AClickOnADrawnButtonRunsItsOnClickEvenWhenItsGroupHidesIt) {
     SceneObject* panel = NewPanel("Debug");
@@ -228,18 +176,7 @@ TEST_F(ImGuiLayerTest, OnlyEnabledPanelsAreDrawnAndOnlyPressesOnThemAreTakenFrom
     EXPECT_TRUE(Layer().IsOverPanel(r.center()));
     EXPECT_GT(RectOf(*other).x, 360.0f) << "anchored to the lower right";
 
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    down.button.button = SDL_BUTTON_LEFT;
-    down.button.x = static_cast<Sint32>(r.center().x);
-    down.button.y = static_cast<Sint32>(r.center().y);
-    EXPECT_TRUE(ProcessWindowEvent(Layer(), down));
-    SDL_Event up = down;
-    up.type = SDL_MOUSEBUTTONUP;
-    EXPECT_FALSE(ProcessWindowEvent(Layer(), up)) << "releases always reach the game";
-    down.button.x = 360;
-    down.button.y = 640;
-    EXPECT_FALSE(ProcessWindowEvent(Layer(), down)) << "the playfield";
+    EXPECT_FALSE(Layer().IsOverPanel({360.0f, 640.0f})) << "the playfield";
 
     other->SetActive(false);
     Draw();
@@ -271,11 +208,9 @@ TEST_F(ImGuiLayerTest, AButtonOnACanvasTakesATapAsAClick) {
     EXPECT_EQ(clicks, 1);
 }
 
-TEST(ImGuiLayerWithoutStart, DoesNothingAndTakesNoEvent) {
+TEST(ImGuiLayerWithoutStart, DoesNothing) {
     ImGuiLayer layer;
     layer.Draw();
-    SDL_Event down{};
-    down.type = SDL_MOUSEBUTTONDOWN;
-    EXPECT_FALSE(ProcessWindowEvent(layer, down));
     EXPECT_FALSE(layer.IsInitialized());
+    EXPECT_FALSE(layer.IsOverPanel({0.0f, 0.0f}));
 }

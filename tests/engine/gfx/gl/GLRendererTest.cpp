@@ -6,7 +6,7 @@
 #include "engine/gfx/RenderFrame.h"
 #include "engine/gfx/SpriteAtlas.h"
 #include "engine/gfx/TextLayout.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/window/Window.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SpriteFolder.h"
 #include "support/GLTest.h"

@@ -2,7 +2,7 @@
 #include "engine/debug/ImGuiLayer.h"
 #include "engine/debug/ImGuiPanel.h"
 #include "engine/debug/window/ImGuiWindow.h"
-#include "engine/platform/Window.h"
+#include "engine/platform/window/Window.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/Window.h"
+#include "engine/platform/window/Window.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>

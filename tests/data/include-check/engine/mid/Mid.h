@@ -1,0 +1,4 @@
+#pragma once
+#include "engine/low/Low.h"
+
+int Mid();

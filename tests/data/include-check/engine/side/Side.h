@@ -1,0 +1,5 @@
+#pragma once
+
+inline int Side() {
+    return 2;
+}
