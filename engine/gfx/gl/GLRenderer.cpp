@@ -634,6 +634,10 @@ const GLRenderer::GpuMesh& GLRenderer::MeshAt(int index) const {
 bool GLRenderer::CreateTargets(Vector2Int size) {
     DestroyTargets();
     for (int attempt = 0; attempt < 2; ++attempt) {
+        if (m_Samples == 0 && DefaultFramebufferHasDepth()) {
+            m_TargetSize = size; // the window's own buffers are the target
+            return true;
+        }
         glGenFramebuffers(1, &m_SceneFramebuffer);
         glGenRenderbuffers(1, &m_SceneColor);
         glGenRenderbuffers(1, &m_SceneDepth);
@@ -668,6 +672,13 @@ bool GLRenderer::CreateTargets(Vector2Int size) {
     }
     Log::Error("GLRenderer: cannot make a {}x{} framebuffer", size.x, size.y);
     return false;
+}
+
+bool GLRenderer::DefaultFramebufferHasDepth() const {
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    GLint bits = 0;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    return bits >= 16; // stays 0 when the query fails
 }
 
 void GLRenderer::DestroyTargets() {
@@ -1236,6 +1247,10 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
     glDisable(GL_BLEND);
     glBindVertexArray(0);
 
+    if (m_SceneFramebuffer == 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return; // drawn in the window already
+    }
     // Resolve the multisampled picture, then show it.
     GLuint shown = m_SceneFramebuffer;
     if (m_Samples > 0) {
@@ -1256,7 +1271,10 @@ bool GLRenderer::ReadPixels(PixelImage& out) const {
         return false;
     }
     out.Resize(m_TargetSize.x, m_TargetSize.y);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_Samples > 0 ? m_ResolveFramebuffer : m_SceneFramebuffer);
+    const GLuint drawn = m_Samples > 0 ? m_ResolveFramebuffer : m_SceneFramebuffer;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
+    if (drawn == 0)
+        glReadBuffer(GL_BACK);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, m_TargetSize.x, m_TargetSize.y, GL_RGBA, GL_UNSIGNED_BYTE, out.Pixels());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);

@@ -69,9 +69,10 @@ public:
     bool IsOpenGLES() const { return m_ES; }
 
     // Draws the frame at the drawable's size in pixels and shows it in the default framebuffer;
-    // the caller swaps buffers.
+    // the caller swaps buffers. Without multisampling it draws straight into the default
+    // framebuffer when that has a depth buffer (a copy less per frame, and one less render target).
     void Render(const RenderFrame& frame, Vector2Int drawableSize);
-    // The last frame drawn, top row first.
+    // The last frame drawn, top row first (before the buffers are swapped).
     bool ReadPixels(PixelImage& out) const;
     // Writes the window's back buffer (the frame with overlays drawn after Render) as PNG.
     bool ScreenshotWindow(const std::string& path, Vector2Int drawableSize) const;
@@ -136,6 +137,7 @@ private:
     void PrepareInstances(const RenderFrame& frame, const Matrix4& viewProjection,
                           const Matrix4& lightViewProjection, Vector2Int size);
     bool CreateTargets(Vector2Int size);
+    bool DefaultFramebufferHasDepth() const;
     void DestroyTargets();
     void SyncSprites(const SpriteAtlas* atlas);
     void UploadMipmaps(const uint8_t* pixels, int width, int height);
@@ -210,6 +212,7 @@ private:
     unsigned m_EmptyVao = 0;
     unsigned m_WhiteTexture = 0, m_BlankGlyphTexture = 0;
     unsigned m_ShadowFramebuffer = 0, m_ShadowTexture = 0;
+    // 0 while drawing straight into the default framebuffer.
     unsigned m_SceneFramebuffer = 0, m_SceneColor = 0, m_SceneDepth = 0;
     unsigned m_ResolveFramebuffer = 0, m_ResolveColor = 0;
     Vector2Int m_TargetSize{0, 0};
