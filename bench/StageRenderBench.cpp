@@ -23,7 +23,6 @@
 #include "engine/gfx/SpriteAtlas.h"
 #include "engine/gfx/gl/GLRenderer.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/window/Window.h"
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SpriteFolder.h"
@@ -33,6 +32,7 @@
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Screen.h"
 #include "support/AllocationCounter.h"
+#include "support/AnalyticsSandbox.h"
 #include "support/StageLoad.h"
 
 #include <benchmark/benchmark.h>

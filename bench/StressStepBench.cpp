@@ -13,11 +13,11 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/scene/LoadContext.h"
 #include "engine/scene/Template.h"
 #include "engine/scene/TypeRegistry.h"
 #include "engine/ui/Screen.h"
+#include "support/AnalyticsSandbox.h"
 #include "support/StageLoad.h"
 
 #include <algorithm>

@@ -677,7 +677,8 @@ bool GLRenderer::CreateTargets(Vector2Int size) {
 bool GLRenderer::DefaultFramebufferHasDepth() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint bits = 0;
-    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE, &bits);
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH, GL_FRAMEBUFFER_ATTACHMENT_DEPTH_SIZE,
+                                          &bits);
     return bits >= 16; // stays 0 when the query fails
 }
 

@@ -1,5 +1,4 @@
 #include "engine/debug/ImGuiLayer.h"
-#include "engine/debug/ImGuiLayerFixture.h"
 #include "engine/debug/ImGuiPanel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/CanvasGroup.h"
@@ -10,8 +9,9 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
-#include "engine/ui/UiTestSupport.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "support/ImGuiLayerFixture.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>

@@ -1,4 +1,3 @@
-#include "UiTestSupport.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/EventSystem.h"
@@ -6,6 +5,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

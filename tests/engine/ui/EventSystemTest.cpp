@@ -1,5 +1,4 @@
 #include "engine/ui/EventSystem.h"
-#include "UiTestSupport.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/IDragHandler.h"
 #include "engine/ui/IPointerClickHandler.h"
@@ -8,6 +7,7 @@
 #include "engine/ui/IPointerExitHandler.h"
 #include "engine/ui/IPointerUpHandler.h"
 #include "engine/ui/Text.h"
+#include "support/UiTestSupport.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>

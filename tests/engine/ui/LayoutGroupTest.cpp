@@ -1,8 +1,8 @@
-#include "UiTestSupport.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
 #include "engine/ui/LayoutElement.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+#include "support/UiTestSupport.h"
 
 #include <functional>
 #include <gtest/gtest.h>

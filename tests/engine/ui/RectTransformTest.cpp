@@ -1,7 +1,7 @@
-#include "UiTestSupport.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/ui/Image.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

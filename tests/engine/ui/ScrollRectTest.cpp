@@ -1,6 +1,6 @@
 #include "engine/ui/ScrollRect.h"
-#include "UiTestSupport.h"
 #include "engine/core/Time.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 

@@ -12,10 +12,10 @@
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/Template.h"
+#include "support/AnalyticsSandbox.h"
 #include "support/TempAssets.h"
 
 #include <filesystem>

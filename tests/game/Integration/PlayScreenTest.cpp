@@ -21,9 +21,9 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
+#include "support/AnalyticsSandbox.h"
 
 #include <filesystem>
 #include <fstream>

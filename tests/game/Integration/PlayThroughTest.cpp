@@ -10,10 +10,10 @@
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/analytics/AttributionClient.h"
 #include "engine/platform/analytics/SocialClient.h"
 #include "engine/scene/Template.h"
+#include "support/AnalyticsSandbox.h"
 
 #include <fstream>
 #include <functional>

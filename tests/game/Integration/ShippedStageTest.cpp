@@ -38,9 +38,9 @@
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/Asset.h"
+#include "support/AnalyticsSandbox.h"
 
 #include <algorithm>
 #include <fstream>

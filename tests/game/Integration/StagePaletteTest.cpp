@@ -10,10 +10,10 @@
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "engine/app/Application.h"
 #include "engine/core/Layers.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Asset.h"
+#include "support/AnalyticsSandbox.h"
 
 #include <gtest/gtest.h>
 

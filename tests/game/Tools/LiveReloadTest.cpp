@@ -10,12 +10,12 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/render/Material.h"
 #include "engine/render/Renderer.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/Template.h"
+#include "support/AnalyticsSandbox.h"
 #include "support/TempAssets.h"
 
 #include <fstream>

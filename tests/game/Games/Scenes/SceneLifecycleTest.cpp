@@ -7,8 +7,8 @@
 #include "Games/Scenes/SceneNameExtensions.h"
 #include "engine/app/AppSceneLoader.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/scene/Template.h"
+#include "support/AnalyticsSandbox.h"
 #include "support/TempAssets.h"
 #include "support/TestWorld.h"
 

@@ -2,7 +2,7 @@
 #include "Libraries/Analytics/AttributionEventSender.h"
 #include "Libraries/Analytics/SocialEventSender.h"
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsSandbox.h"
+#include "support/AnalyticsSandbox.h"
 #include "support/TestWorld.h"
 
 #include <gtest/gtest.h>

@@ -5,7 +5,7 @@
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "StageTestScene.h"
 #include "engine/physics/Rigidbody.h"
-#include "engine/platform/AnalyticsSandbox.h"
+#include "support/AnalyticsSandbox.h"
 
 #include <string>
 #include <vector>

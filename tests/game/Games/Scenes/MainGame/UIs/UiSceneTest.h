@@ -9,8 +9,8 @@
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
-#include "engine/ui/UiTestSupport.h"
 #include "support/TempAssets.h"
+#include "support/UiTestSupport.h"
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "engine/core/Log.h"
-#include "engine/platform/AnalyticsSandbox.h"
 #include "engine/platform/analytics/AnalyticsSettings.h"
 #include "engine/platform/analytics/AttributionClient.h"
 #include "engine/platform/analytics/GameAnalyticsClient.h"
 #include "engine/platform/analytics/SocialClient.h"
+#include "support/AnalyticsSandbox.h"
 #include "support/TempAssets.h"
 #include "support/TestWorld.h"
 

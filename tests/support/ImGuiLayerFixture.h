@@ -5,7 +5,7 @@
 #include "engine/debug/ImGuiPanel.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "engine/ui/UiTestSupport.h"
+#include "support/UiTestSupport.h"
 
 #include <gtest/gtest.h>
 #include <imgui.h>
