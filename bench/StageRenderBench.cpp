@@ -152,7 +152,6 @@ private:
     int m_ShadowRedraws = 0;
 };
 
-using BenchSupport::Scatter;
 using BenchSupport::SetFields;
 
 // The blocks of the stress stage: a carpet lying around the player and a steady stream in flight.
@@ -171,51 +170,15 @@ public:
             ++m_Lying;
         }
     }
-    // Launches blocks until FLYING_BLOCKS are in the air; each lands and goes back to the pool.
-    void KeepFlying(BlockCreator& creator, Vector3 centre) {
-        std::erase_if(m_Flying, [](const Ref<Block>& b) {
-            return !b || b->CurrentState() != Block::State::Paymenting;
-        });
-        while (static_cast<int>(m_Flying.size()) < FLYING_BLOCKS) {
-            Block* block = creator.Get();
-            if (!block)
-                return;
-            ++m_Launched;
-            block->SetEnableCollider(false);
-            const Vector3 from =
-                centre + Vector3(Scatter(m_Launched, 1) * 8.0f, 4.0f + Scatter(m_Launched, 2) * 2.0f,
-                                 Scatter(m_Launched, 3) * 8.0f);
-            const Vector3 to =
-                centre + Vector3(Scatter(m_Launched, 4) * 6.0f, 0.5f, Scatter(m_Launched, 5) * 6.0f);
-            block->GetTransform()->SetPosition(from);
-            block->StartPayment(to, 1.0f + 0.5f * (Scatter(m_Launched, 6) + 1.0f));
-            m_Flying.emplace_back(block);
-        }
-    }
+    // Tops the stream of blocks in flight up to FLYING_BLOCKS.
+    void KeepFlying(BlockCreator& creator, Vector3 centre) { m_Flying.Keep(creator, centre, FLYING_BLOCKS); }
     int Lying() const { return m_Lying; }
-    int Flying() const { return static_cast<int>(m_Flying.size()); }
+    int Flying() const { return m_Flying.Count(); }
 
 private:
-    std::vector<Ref<Block>> m_Flying;
+    BenchSupport::FlyingBlocks m_Flying;
     int m_Lying = 0;
-    int m_Launched = 0;
 };
-
-// More villagers on the town's walking targets, up to WALKERS in all.
-int AddWalkers(Engine::World& world) {
-    const std::vector<NonPlayerTargetPointer*> targets = world.FindObjectsOfType<NonPlayerTargetPointer>();
-    const int shipped = static_cast<int>(world.FindObjectsOfType<NonPlayer>().size());
-    std::shared_ptr<Template> villager = Template::LoadAsset("Templates/Stage/Characters/Villager");
-    if (!villager || targets.empty())
-        return shipped;
-    int count = shipped;
-    for (int i = 0; count < WALKERS; ++i, ++count) {
-        const Vector3 at = targets[static_cast<size_t>(i) % targets.size()]->GetTransform()->Position() +
-                           Vector3(Scatter(i, 7) * 0.8f, 0.0f, Scatter(i, 8) * 0.8f);
-        Instantiate(*villager, at, Math::Identity());
-    }
-    return count;
-}
 
 struct FrameCosts {
     double build = 0;
@@ -327,7 +290,7 @@ void BM_DrawStressStage(benchmark::State& state) {
     const Vector3 centre = player ? player->GetTransform()->Position() : Vector3(0.0f);
     BlockLoad blocks;
     blocks.Lay(*creator, centre);
-    const int walkers = AddWalkers(run.World());
+    const int walkers = BenchSupport::AddWalkers(run.World(), WALKERS);
     for (int i = 0; i < 120; ++i) {
         blocks.KeepFlying(*creator, centre);
         run.Step();

@@ -38,7 +38,6 @@ using Games::Scenes::MainGame::Objects::BlockCreator;
 
 constexpr float FRAME = 1.0f / 60.0f;
 
-using BenchSupport::Scatter;
 using BenchSupport::SetFields;
 
 class StressRun {
@@ -81,7 +80,7 @@ public:
             block->GetTransform()->SetPosition(Vector3(x, -20.0f, z));
             ++m_Lying;
         }
-        m_Walkers = AddWalkers(walkers);
+        m_Walkers = BenchSupport::AddWalkers(World(), walkers);
         for (int i = 0; i < 120; ++i) {
             KeepFlying();
             Step();
@@ -89,28 +88,9 @@ public:
         return m_Lying == lying && Flying() == flying && m_Walkers >= walkers;
     }
 
-    // Launches blocks until the wanted number are in the air; each lands and goes back to the pool.
-    void KeepFlying() {
-        std::erase_if(m_Flying, [](const Ref<Block>& b) {
-            return !b || b->CurrentState() != Block::State::Paymenting;
-        });
-        while (static_cast<int>(m_Flying.size()) < m_FlyingWanted) {
-            Block* block = m_Creator->Get();
-            if (!block)
-                return;
-            ++m_Launched;
-            block->SetEnableCollider(false);
-            const Vector3 from =
-                m_Centre + Vector3(Scatter(m_Launched, 1) * 8.0f, 4.0f + Scatter(m_Launched, 2) * 2.0f,
-                                   Scatter(m_Launched, 3) * 8.0f);
-            const Vector3 to =
-                m_Centre + Vector3(Scatter(m_Launched, 4) * 6.0f, 0.5f, Scatter(m_Launched, 5) * 6.0f);
-            block->GetTransform()->SetPosition(from);
-            block->StartPayment(to, 1.0f + 0.5f * (Scatter(m_Launched, 6) + 1.0f));
-            m_Flying.emplace_back(block);
-        }
-    }
-    int Flying() const { return static_cast<int>(m_Flying.size()); }
+    // Tops the stream of blocks in flight up to the wanted number.
+    void KeepFlying() { m_Flying.Keep(*m_Creator, m_Centre, m_FlyingWanted); }
+    int Flying() const { return m_Flying.Count(); }
     int Walkers() const { return m_Walkers; }
 
 private:
@@ -124,30 +104,13 @@ private:
         return false;
     }
 
-    // More villagers on the town's walking targets, up to `wanted` in all.
-    int AddWalkers(int wanted) {
-        const std::vector<NonPlayerTargetPointer*> targets =
-            World().FindObjectsOfType<NonPlayerTargetPointer>();
-        int count = static_cast<int>(World().FindObjectsOfType<NonPlayer>().size());
-        std::shared_ptr<Template> villager = Template::LoadAsset("Templates/Stage/Characters/Villager");
-        if (!villager || targets.empty())
-            return count;
-        for (int i = 0; count < wanted; ++i, ++count) {
-            const Vector3 at = targets[static_cast<size_t>(i) % targets.size()]->GetTransform()->Position() +
-                               Vector3(Scatter(i, 7) * 0.8f, 0.0f, Scatter(i, 8) * 0.8f);
-            Instantiate(*villager, at, Math::Identity());
-        }
-        return count;
-    }
-
     TestSupport::AnalyticsSandbox m_Sandbox;
     std::unique_ptr<Application> m_App;
     BlockCreator* m_Creator = nullptr;
     Vector3 m_Centre{0.0f};
-    std::vector<Ref<Block>> m_Flying;
+    BenchSupport::FlyingBlocks m_Flying;
     int m_FlyingWanted = 0;
     int m_Lying = 0;
-    int m_Launched = 0;
     int m_Walkers = 0;
 };
 
