@@ -1,5 +1,5 @@
-#include "engine/debug/ImGuiLayerFixture.h"
 #include "engine/debug/window/ImGuiWindow.h"
+#include "engine/debug/ImGuiLayerFixture.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
