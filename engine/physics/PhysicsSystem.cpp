@@ -298,17 +298,17 @@ void PhysicsSystem::RunQueue() {
         if (!a || !b)
             continue;
         // Shared by both sides' callbacks of one enter: whether any of them has been delivered.
-        const std::shared_ptr<bool> begun = p.enter ? std::make_shared<bool>(false) : nullptr;
-        Send(*a, *b, p.enter, begun);
-        Send(*b, *a, p.enter, begun);
+        bool begun = false;
+        const uint64_t enter = p.enter ? ++m_LastEnter : 0;
+        Send(*a, *b, enter, begun);
+        Send(*b, *a, enter, begun);
     }
     m_Queue.clear();
     m_QueuePos = 0;
     m_Delivering = false;
 }
 
-void PhysicsSystem::Send(Collider& receiver, Collider& other, bool enter,
-                         const std::shared_ptr<bool>& begun) {
+void PhysicsSystem::Send(Collider& receiver, Collider& other, uint64_t enter, bool& begun) {
     // Leaving a scene is not leaving a trigger.
     if (World::Current().IsUnloadingScenes())
         return;
@@ -328,21 +328,22 @@ void PhysicsSystem::Send(Collider& receiver, Collider& other, bool enter,
             const size_t held = FindHeld(*b, &other);
             if (held < m_Held.size()) {
                 // An overlap that ends before any side heard of it is never reported at all.
-                if (!*m_Held[held].begun) {
+                if (!m_Held[held].begun) {
                     m_Held.erase(m_Held.begin() + static_cast<std::ptrdiff_t>(held));
                     continue;
                 }
-                m_Held.push_back({b->Life(), other.Life(), nullptr, false});
+                m_Held.push_back({b->Life(), other.Life(), 0, false});
                 continue;
             }
         }
         // Behind what it still waits for, in order.
         if (!b->HasStarted() || FindHeld(*b, nullptr) < m_Held.size()) {
-            m_Held.push_back({b->Life(), other.Life(), begun, enter});
+            m_Held.push_back({b->Life(), other.Life(), enter, begun});
             continue;
         }
         if (enter) {
-            *begun = true;
+            begun = true;
+            MarkBegun(enter);
             b->OnTriggerEnter(other);
         } else {
             b->OnTriggerExit(other);
@@ -356,7 +357,7 @@ size_t PhysicsSystem::FindHeld(const Behaviour& receiver, const Collider* entere
         const Held& h = m_Held[i];
         if (h.receiver.get() != receiver.Life().get())
             continue;
-        if (!enteredBy || (h.enter && h.other.get() == enteredBy->Life().get()))
+        if (!enteredBy || (h.enter != 0 && h.other.get() == enteredBy->Life().get()))
             return i;
     }
     return m_Held.size();
@@ -366,7 +367,7 @@ void PhysicsSystem::AfterStart() {
     if (m_Held.empty())
         return;
     // Entries added while delivering (exits behind a held enter) are delivered in this pass.
-    std::vector<Held> waiting;
+    m_HeldWaiting.clear();
     m_DeliveringHeld = true;
     for (m_HeldPos = 0; m_HeldPos < m_Held.size(); ++m_HeldPos) {
         const Held h = m_Held[m_HeldPos];
@@ -376,11 +377,11 @@ void PhysicsSystem::AfterStart() {
             continue;
         if (!b->HasStarted()) {
             // Made during this frame's Start: its first frame is the next one.
-            waiting.push_back(h);
+            m_HeldWaiting.push_back(h);
             continue;
         }
-        if (h.enter) {
-            *h.begun = true;
+        if (h.enter != 0) {
+            MarkBegun(h.enter);
             b->OnTriggerEnter(*other);
         } else {
             b->OnTriggerExit(*other);
@@ -388,7 +389,18 @@ void PhysicsSystem::AfterStart() {
     }
     m_DeliveringHeld = false;
     m_HeldPos = 0;
-    m_Held = std::move(waiting);
+    // Swapped, not moved: both lists keep their capacity for the next frames.
+    m_Held.swap(m_HeldWaiting);
+    m_HeldWaiting.clear();
+}
+
+void PhysicsSystem::MarkBegun(uint64_t enter) {
+    for (Held& h : m_Held)
+        if (h.enter == enter)
+            h.begun = true;
+    for (Held& h : m_HeldWaiting)
+        if (h.enter == enter)
+            h.begun = true;
 }
 
 void PhysicsSystem::LoadLayerCollisionMatrix(const Json& doc, LoadContext& ctx) {

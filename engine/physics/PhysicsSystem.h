@@ -11,6 +11,7 @@
 #include "engine/physics/PhysicsWorld.h"
 #include "engine/scene/LoadContext.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -61,18 +62,21 @@ private:
     // Queues the exits of bodies just removed and delivers them unless delivery is running.
     void ReportRemovedBodies();
     void RunQueue();
-    void Send(Collider& receiver, Collider& other, bool enter, const std::shared_ptr<bool>& begun);
+    // `enter` numbers an enter (0 for an exit); `begun` is shared by both sides' calls of it.
+    void Send(Collider& receiver, Collider& other, uint64_t enter, bool& begun);
 
     // A trigger callback waiting for its receiver's first frame.
     struct Held {
         std::shared_ptr<ObjectLife> receiver; // a Behaviour
         std::shared_ptr<ObjectLife> other;    // a Collider
-        std::shared_ptr<bool> begun;          // an enter: whether a side of it was delivered
-        bool enter;
+        uint64_t enter;                       // the enter's number, 0 for an exit
+        bool begun;                           // an enter: whether a side of it was delivered
     };
     // The first callback still held for the receiver (of an enter by that collider, if given),
     // or m_Held.size().
     size_t FindHeld(const Behaviour& receiver, const Collider* enteredBy) const;
+    // Records on every held callback of the enter that a side of it has been delivered.
+    void MarkBegun(uint64_t enter);
 
     PhysicsWorld m_World;
     std::vector<Collider*> m_Colliders;
@@ -86,7 +90,9 @@ private:
     bool m_Delivering = false;
     std::vector<TriggerPair> m_Taken;    // scratch
     std::vector<Behaviour*> m_Receivers; // scratch
+    uint64_t m_LastEnter = 0;
     std::vector<Held> m_Held;
+    std::vector<Held> m_HeldWaiting; // scratch: held again for the next frame
     size_t m_HeldPos = 0;
     bool m_DeliveringHeld = false;
     std::vector<Collider*> m_ObjectColliders; // scratch

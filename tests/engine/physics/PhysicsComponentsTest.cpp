@@ -505,3 +505,36 @@ TEST_F(PhysicsComponents, TriggerCallbacksWaitForTheReceiversFirstFrame) {
     Frames(3);
     EXPECT_TRUE(skippedLog->events.empty());
 }
+
+TEST_F(PhysicsComponents, AnOverlapEndedBeforeAHeldEnterIsDeliveredOnlyIfASideHeardIt) {
+    // The field is made between frames over the player and moved away again before its first
+    // frame: its enter and exit wait. They are delivered when the player heard the enter, and
+    // dropped when nobody did.
+    struct Case {
+        const char* name;
+        bool playerStarted;
+        Lines field;
+        Lines player;
+    };
+    const Case cases[] = {
+        {"the player heard the enter", true, {"enter Player", "exit Player"}, {"enter Field", "exit Field"}},
+        {"nobody heard it", false, {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Rigidbody* player = Mover("Player", {0, 0, 0});
+        if (c.playerStarted)
+            Frame();
+        BoxCollider* field = Box("Field", {0, 0, 0}, {4, 4, 4}, true, BLOCK_FIELD);
+        TriggerLog* fieldLog = AddLog(field);
+        Physics().FixedStep(STEP);
+        field->GetTransform()->SetPosition({50, 0, 0});
+        Physics().FixedStep(STEP);
+        Frames(2);
+        EXPECT_EQ(fieldLog->events, c.field);
+        EXPECT_EQ(LogOf(player)->events, c.player);
+        World().Destroy(player->GetSceneObject());
+        World().Destroy(field->GetSceneObject());
+        Frame();
+    }
+}
