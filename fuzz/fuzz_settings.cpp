@@ -27,8 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const Engine::FrameStepTuning t = Engine::FrameStepTuning::FromJson(doc, "Settings/FrameStep.json");
     const Engine::Color& c = t.worldTextOutlineColor;
     if (!Within(t.shadowFocusDistance, 0.0f, 1000.0f) || !Within(t.shadowRadius, 0.1f, 1000.0f) ||
-        !Within(t.worldTextOutlineWidth, 0.0f, 1.0f) || !Within(c.r, 0.0f, 1.0f) || !Within(c.g, 0.0f, 1.0f) ||
-        !Within(c.b, 0.0f, 1.0f) || !Within(c.a, 0.0f, 1.0f))
+        !Within(t.worldTextOutlineWidth, 0.0f, 1.0f) || !Within(c.r, 0.0f, 1.0f) ||
+        !Within(c.g, 0.0f, 1.0f) || !Within(c.b, 0.0f, 1.0f) || !Within(c.a, 0.0f, 1.0f))
         std::abort();
     return 0;
 }
