@@ -2,12 +2,18 @@
 // What the GL tests share: a window with an OpenGL 3.3 context and the renderer started on it,
 // opened once per test suite, and pixel reads of what was drawn. GL tests need a display (run
 // them under xvfb-run); without one they skip, saying why.
+#include "engine/gfx/Font.h"
 #include "engine/gfx/PixelImage.h"
+#include "engine/gfx/SpriteAtlas.h"
 #include "engine/gfx/gl/GLRenderer.h"
 #include "engine/platform/window/Window.h"
+#include "engine/render/FontLibrary.h"
+#include "engine/render/SpriteFolder.h"
+#include "engine/scene/AssetPaths.h"
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -35,9 +41,20 @@ struct GLSurface {
         return surface;
     }
 
+    // The default font and every sprite folder of the asset roots, for suites that draw text and
+    // sprites.
+    void LoadFontAndSprites(bool boldFont) {
+        Engine::FontLibrary::LoadDefault(font, boldFont);
+        for (const auto& root : Engine::AssetPaths::Roots())
+            if (std::filesystem::is_directory(root / "Sprites"))
+                Engine::LoadSpriteFolder(sprites, (root / "Sprites").string());
+    }
+
     Engine::Window window;
     // Declared after the window, so it goes first, while its context still exists.
     Engine::GLRenderer renderer;
+    Engine::Font font;
+    Engine::SpriteAtlas sprites;
 };
 
 struct Pixel {

@@ -72,18 +72,13 @@ protected:
         s_GL = TestSupport::GLSurface::Open(settings, s_Reason);
         if (!s_GL)
             return;
-        s_Font = new Font();
-        FontLibrary::LoadDefault(*s_Font);
-        s_Sprites = new SpriteAtlas();
-        for (const auto& root : AssetPaths::Roots())
-            if (std::filesystem::is_directory(root / "Sprites"))
-                LoadSpriteFolder(*s_Sprites, (root / "Sprites").string());
+        s_GL->LoadFontAndSprites(false);
+        s_Font = &s_GL->font;
+        s_Sprites = &s_GL->sprites;
     }
     static void TearDownTestSuite() {
         s_GL.reset();
-        delete s_Font;
         s_Font = nullptr;
-        delete s_Sprites;
         s_Sprites = nullptr;
     }
 

@@ -52,18 +52,13 @@ protected:
         s_GL = TestSupport::GLSurface::Open(settings, s_Reason);
         if (!s_GL)
             return;
-        s_Font = new Font();
-        FontLibrary::LoadDefault(*s_Font, true);
-        s_Sprites = new SpriteAtlas();
-        const std::string generated = BLOCKTOWN_GENERATED_ASSETS "/Sprites";
-        if (std::filesystem::is_directory(generated))
-            LoadSpriteFolder(*s_Sprites, generated);
+        s_GL->LoadFontAndSprites(true);
+        s_Font = &s_GL->font;
+        s_Sprites = &s_GL->sprites;
     }
     static void TearDownTestSuite() {
         s_GL.reset();
-        delete s_Font;
         s_Font = nullptr;
-        delete s_Sprites;
         s_Sprites = nullptr;
     }
     void SetUp() override {
