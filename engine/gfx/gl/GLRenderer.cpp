@@ -561,12 +561,14 @@ void GLRenderer::Shutdown() {
     for (auto& [serial, texture] : m_GlyphTextures)
         glDeleteTextures(1, &texture.id);
     m_GlyphTextures.clear();
-    const GLuint programs[] = {m_MeshProgram, m_ShadowProgram, m_BackgroundProgram, m_OverlayProgram,
-                               m_ParticleProgram};
+    const GLuint programs[] = {m_MeshProgram,    m_ShadowProgram,   m_BackgroundProgram,
+                               m_OverlayProgram, m_ParticleProgram, m_ResolveProgram};
     for (GLuint program : programs)
         if (program != 0)
             glDeleteProgram(program);
-    m_MeshProgram = m_ShadowProgram = m_BackgroundProgram = m_OverlayProgram = m_ParticleProgram = 0;
+    m_MeshProgram = m_ShadowProgram = m_BackgroundProgram = m_OverlayProgram = m_ParticleProgram =
+        m_ResolveProgram = 0;
+    m_ResolveProgramSamples = 0;
     const GLuint buffers[] = {m_InstanceBuffer, m_ShadowInstanceBuffer, m_StillInstanceBuffer,
                               m_OverlayBuffer,  m_QuadIndexBuffer,      m_CornerBuffer,
                               m_ParticleBuffer};
@@ -639,17 +641,29 @@ bool GLRenderer::CreateTargets(Vector2Int size) {
             return true;
         }
         glGenFramebuffers(1, &m_SceneFramebuffer);
-        glGenRenderbuffers(1, &m_SceneColor);
         glGenRenderbuffers(1, &m_SceneDepth);
         glBindFramebuffer(GL_FRAMEBUFFER, m_SceneFramebuffer);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_SceneColor);
-        glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_Samples, GL_RGBA8, size.x, size.y);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_SceneColor);
+        // A multisampled picture is averaged into the window by a program of ours: a resolving blit
+        // makes a software GL build a shader of its own at the first frame, and needs a copy after.
+        m_SceneColorIsTexture = m_Samples > 0 && EnsureResolveProgram();
+        if (m_SceneColorIsTexture) {
+            glGenTextures(1, &m_SceneColor);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m_SceneColor);
+            glTexImage2DMultisample(GL_TEXTURE_2D_MULTISAMPLE, m_Samples, GL_RGBA8, size.x, size.y, GL_TRUE);
+            glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D_MULTISAMPLE,
+                                   m_SceneColor, 0);
+        } else {
+            glGenRenderbuffers(1, &m_SceneColor);
+            glBindRenderbuffer(GL_RENDERBUFFER, m_SceneColor);
+            glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_Samples, GL_RGBA8, size.x, size.y);
+            glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_SceneColor);
+        }
         glBindRenderbuffer(GL_RENDERBUFFER, m_SceneDepth);
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, m_Samples, GL_DEPTH_COMPONENT24, size.x, size.y);
         glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_SceneDepth);
         bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-        if (complete && m_Samples > 0) {
+        if (complete && m_Samples > 0 && !m_SceneColorIsTexture) {
             glGenFramebuffers(1, &m_ResolveFramebuffer);
             glGenRenderbuffers(1, &m_ResolveColor);
             glBindFramebuffer(GL_FRAMEBUFFER, m_ResolveFramebuffer);
@@ -674,6 +688,24 @@ bool GLRenderer::CreateTargets(Vector2Int size) {
     return false;
 }
 
+bool GLRenderer::EnsureResolveProgram() {
+    if (m_ES)
+        return false; // GLSL ES 3.00 cannot read a multisampled texture
+    if (m_ResolveProgram != 0 && m_ResolveProgramSamples == m_Samples)
+        return true;
+    if (m_ResolveProgram != 0)
+        glDeleteProgram(m_ResolveProgram);
+    m_ResolveProgram = BuildProgram("resolve", Shaders::RESOLVE_VERTEX, Shaders::RESOLVE_FRAGMENT,
+                                    fmt::format("#define SAMPLES {}\n", m_Samples));
+    m_ResolveProgramSamples = m_ResolveProgram != 0 ? m_Samples : 0;
+    if (m_ResolveProgram == 0)
+        return false;
+    glUseProgram(m_ResolveProgram);
+    glUniform1i(glGetUniformLocation(m_ResolveProgram, "u_Scene"), 3);
+    glUseProgram(0);
+    return true;
+}
+
 bool GLRenderer::DefaultFramebufferHasDepth() const {
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     GLint bits = 0;
@@ -687,10 +719,13 @@ void GLRenderer::DestroyTargets() {
     for (GLuint fb : framebuffers)
         if (fb != 0)
             glDeleteFramebuffers(1, &fb);
-    const GLuint renderbuffers[] = {m_SceneColor, m_SceneDepth, m_ResolveColor};
+    if (m_SceneColorIsTexture && m_SceneColor != 0)
+        glDeleteTextures(1, &m_SceneColor);
+    const GLuint renderbuffers[] = {m_SceneColorIsTexture ? 0u : m_SceneColor, m_SceneDepth, m_ResolveColor};
     for (GLuint rb : renderbuffers)
         if (rb != 0)
             glDeleteRenderbuffers(1, &rb);
+    m_SceneColorIsTexture = false;
     m_SceneFramebuffer = m_ResolveFramebuffer = m_SceneColor = m_SceneDepth = m_ResolveColor = 0;
     m_TargetSize = {0, 0};
 }
@@ -1252,6 +1287,19 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         return; // drawn in the window already
     }
+    if (m_SceneColorIsTexture) {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glDisable(GL_DEPTH_TEST);
+        glUseProgram(m_ResolveProgram);
+        glActiveTexture(GL_TEXTURE3);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, m_SceneColor);
+        glBindVertexArray(m_EmptyVao);
+        glDrawArrays(GL_TRIANGLES, 0, 3);
+        glBindVertexArray(0);
+        glBindTexture(GL_TEXTURE_2D_MULTISAMPLE, 0);
+        glActiveTexture(GL_TEXTURE0);
+        return;
+    }
     // Resolve the multisampled picture, then show it.
     GLuint shown = m_SceneFramebuffer;
     if (m_Samples > 0) {
@@ -1272,7 +1320,10 @@ bool GLRenderer::ReadPixels(PixelImage& out) const {
         return false;
     }
     out.Resize(m_TargetSize.x, m_TargetSize.y);
-    const GLuint drawn = m_Samples > 0 ? m_ResolveFramebuffer : m_SceneFramebuffer;
+    // Where the last frame's picture is: the resolve target, or the window, or our own target.
+    const GLuint drawn = m_ResolveFramebuffer != 0 ? m_ResolveFramebuffer
+                         : m_SceneColorIsTexture   ? 0u
+                                                   : m_SceneFramebuffer;
     glBindFramebuffer(GL_READ_FRAMEBUFFER, drawn);
     if (drawn == 0)
         glReadBuffer(GL_BACK);

@@ -137,6 +137,7 @@ private:
     void PrepareInstances(const RenderFrame& frame, const Matrix4& viewProjection,
                           const Matrix4& lightViewProjection, Vector2Int size);
     bool CreateTargets(Vector2Int size);
+    bool EnsureResolveProgram();
     bool DefaultFramebufferHasDepth() const;
     void DestroyTargets();
     void SyncSprites(const SpriteAtlas* atlas);
@@ -161,6 +162,10 @@ private:
 
     unsigned m_MeshProgram = 0, m_ShadowProgram = 0, m_BackgroundProgram = 0, m_OverlayProgram = 0,
              m_ParticleProgram = 0;
+    // Averages the multisampled picture into the window; made with the first multisampled target,
+    // for its sample count (0 where the context cannot).
+    unsigned m_ResolveProgram = 0;
+    int m_ResolveProgramSamples = 0;
     MeshUniforms m_MeshUniforms{};
     int m_ShadowMatrixUniform = -1, m_BackgroundTop = -1, m_BackgroundBottom = -1, m_OverlayMatrix = -1,
         m_ParticleViewProjection = -1, m_ParticleRight = -1, m_ParticleUp = -1;
@@ -212,8 +217,11 @@ private:
     unsigned m_EmptyVao = 0;
     unsigned m_WhiteTexture = 0, m_BlankGlyphTexture = 0;
     unsigned m_ShadowFramebuffer = 0, m_ShadowTexture = 0;
-    // 0 while drawing straight into the default framebuffer.
+    // 0 while drawing straight into the default framebuffer. A multisampled colour target is a
+    // texture the resolve program reads; where that cannot be, a renderbuffer that is blitted into
+    // the single-sampled resolve target and copied from there.
     unsigned m_SceneFramebuffer = 0, m_SceneColor = 0, m_SceneDepth = 0;
+    bool m_SceneColorIsTexture = false;
     unsigned m_ResolveFramebuffer = 0, m_ResolveColor = 0;
     Vector2Int m_TargetSize{0, 0};
     Vector2Int m_FailedSize{0, 0}; // a size the framebuffer could not be made at; not retried

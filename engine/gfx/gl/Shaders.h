@@ -314,4 +314,27 @@ void main() {
 }
 )";
 
+// The multisampled picture averaged into the window: each sample weighs the same, as a resolving
+// framebuffer blit does. Desktop GL only (GLSL ES 3.00 has no multisampled samplers); the renderer
+// defines SAMPLES.
+constexpr const char* RESOLVE_VERTEX = R"(
+void main() {
+    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
+}
+)";
+
+constexpr const char* RESOLVE_FRAGMENT = R"(
+uniform sampler2DMS u_Scene;
+
+out vec4 o_Color;
+
+void main() {
+    ivec2 pixel = ivec2(gl_FragCoord.xy);
+    vec4 sum = vec4(0.0);
+    for (int i = 0; i < SAMPLES; ++i)
+        sum += texelFetch(u_Scene, pixel, i);
+    o_Color = sum * (1.0 / float(SAMPLES));
+}
+)";
+
 } // namespace Engine::Shaders

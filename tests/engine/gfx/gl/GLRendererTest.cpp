@@ -579,6 +579,56 @@ TEST_F(GLRendererTest, LowerTiersDrawFarDetailWithPlainerMeshes) {
     ASSERT_TRUE(s_GL->renderer.SetTier(QualityTier::High));
 }
 
+// A multisampled tier blends the pixels a slanted edge crosses, and keeps as much of the shape as
+// the single-sampled tier draws: the samples are averaged, not one of them taken.
+TEST_F(GLRendererTest, MultisampledTiersBlendEdgePixelsAndKeepTheShape) {
+    RenderFrame frame;
+    frame.environment.shadows.enabled = false;
+    frame.camera.position = {0.0f, 0.0f, -3.0f};
+    frame.camera.rotation = Math::Identity();
+    MeshInstance card;
+    card.mesh = MeshKind::Plane;
+    card.model =
+        Trs({0, 0, 0}, {1, 1, 1}, Math::Euler(0, 0, 25) * Math::Euler(-90, 0, 0)); // facing us, turned
+    card.color = RED;
+    card.castShadows = false;
+    frame.meshes = {card};
+    struct Edge {
+        int blended = 0;   // pixels well between the card's colour and the sky's
+        float covered = 0; // the card's share of the rows, in pixels
+    };
+    constexpr int ROWS = 16;
+    const auto measure = [&](QualityTier tier) {
+        EXPECT_TRUE(s_GL->renderer.SetTier(tier));
+        const PixelImage image = Draw(frame);
+        Edge edge;
+        for (int i = 0; i < ROWS; ++i) {
+            const int row = m_Size.y / 2 - 2 * ROWS + 4 * i;
+            const Pixel inside = At(image, m_Size.x / 2, row);
+            const Pixel sky = At(image, m_Size.x - 2, row);
+            EXPECT_GT(inside.DistanceTo(sky), 0.2f);
+            const Pixel d{inside.r - sky.r, inside.g - sky.g, inside.b - sky.b};
+            const float spread = d.r * d.r + d.g * d.g + d.b * d.b;
+            for (int x = 0; x < m_Size.x; ++x) {
+                const Pixel p = At(image, x, row);
+                const float t = std::clamp(
+                    ((p.r - sky.r) * d.r + (p.g - sky.g) * d.g + (p.b - sky.b) * d.b) / spread, 0.0f, 1.0f);
+                edge.blended += t > 0.15f && t < 0.85f ? 1 : 0;
+                edge.covered += t;
+            }
+        }
+        return edge;
+    };
+    const Edge low = measure(QualityTier::Low);
+    const Edge high = measure(QualityTier::High);
+    ASSERT_TRUE(s_GL->renderer.SetTier(QualityTier::High));
+    EXPECT_EQ(s_GL->renderer.MsaaSamples(), 4);
+    EXPECT_EQ(low.blended, 0);
+    EXPECT_GE(high.blended, ROWS); // each row crosses the card's two slanted sides
+    EXPECT_GT(low.covered, 0.1f * static_cast<float>(m_Size.x * ROWS));
+    EXPECT_NEAR(high.covered, low.covered, 1.0f * ROWS);
+}
+
 // Built programs are kept in a folder and taken back on the next start; a cache file that is
 // cut short, overwritten or from another build is logged, ignored and replaced, never trusted.
 TEST_F(GLRendererTest, ProgramCacheIsReusedAndABrokenCacheFileIsIgnored) {
