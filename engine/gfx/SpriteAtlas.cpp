@@ -123,7 +123,7 @@ void SpriteAtlas::Place(int width, int height, int& page, int& x, int& y) {
                 page = static_cast<int>(i);
                 return;
             }
-            if (candidate.image.Width() >= MAX_PAGE_SIZE)
+            if (candidate.image.Width() >= MAX_PAGE_SIZE && candidate.image.Height() >= MAX_PAGE_SIZE)
                 break;
             GrowPage(candidate);
         }
@@ -138,15 +138,19 @@ void SpriteAtlas::Place(int width, int height, int& page, int& x, int& y) {
     page = PageCount() - 1;
 }
 
+// A full page grows by a few rows at a time up to a square, then to twice the width: the shipped
+// sprites fill 1024 x 704 where a square page would be 1024 x 1024 (1.7 MB more with its levels).
 void SpriteAtlas::GrowPage(Page& page) {
-    int size = page.image.Width() * 2;
-    PixelImage grown(size, size);
-    for (int row = 0; row < page.image.Height(); ++row)
-        std::memcpy(grown.Pixel(0, row), page.image.Pixel(0, row),
-                    static_cast<size_t>(page.image.Width()) * 4);
+    const int width = page.image.Width(), height = page.image.Height();
+    const int grownWidth = height < width || width >= MAX_PAGE_SIZE ? width : width * 2;
+    const int grownHeight =
+        grownWidth > width ? height : std::min(height + std::max(64, width / 16), MAX_PAGE_SIZE);
+    PixelImage grown(grownWidth, grownHeight);
+    for (int row = 0; row < height; ++row)
+        std::memcpy(grown.Pixel(0, row), page.image.Pixel(0, row), static_cast<size_t>(width) * 4);
     page.image = std::move(grown);
-    page.size = {size, size};
-    page.packer.Grow(size, size);
+    page.size = {grownWidth, grownHeight};
+    page.packer.Grow(grownWidth, grownHeight);
     ++page.version;
 }
 

@@ -79,6 +79,11 @@ int WindowedRunner::Run(Application& app) {
         return app.RunHeadless();
     }
     loader.join();
+    // The sprite pages go to the GL driver before the scene loads, and the atlas lets go of its
+    // copy at once: the start's memory peak holds one copy of them, not two.
+    renderer.UploadSprites(sprites);
+    if (renderer.HoldsSprites(sprites))
+        sprites.ReleasePixels();
 
     World& world = *app.m_World;
     SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();
@@ -155,8 +160,6 @@ int WindowedRunner::Run(Application& app) {
         if (app.m_FirstFrameSeconds < 0.0) {
             app.m_FirstFrameSeconds =
                 std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
-            if (renderer.HoldsSprites(sprites))
-                sprites.ReleasePixels(); // the textures have them
         } else {
             app.m_FrameTimes.Add(spent * 1000.0);
             app.m_FrameParts[0] += static_cast<double>(simulated - now) / freq;

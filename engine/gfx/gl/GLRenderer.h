@@ -80,6 +80,8 @@ public:
     // Waits until the GPU has finished every command given so far (benchmarks time whole frames).
     void Finish() const;
 
+    // Uploads the atlas's pages now rather than at the next frame, so their pixels can go sooner.
+    void UploadSprites(const SpriteAtlas& atlas) { SyncSprites(&atlas); }
     // Whether every page of the atlas, as it is now, has been uploaded (its pixels may then go).
     bool HoldsSprites(const SpriteAtlas& atlas) const;
 

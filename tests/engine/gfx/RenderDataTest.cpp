@@ -160,6 +160,25 @@ TEST(SpriteAtlas, PacksPremultipliedSpritesWithPadding) {
     }
 }
 
+// A full page grows by rows before it doubles its width, so a set just over a square page does not
+// take one four times its size; every sprite stays inside the page it is on.
+TEST(SpriteAtlas, AFullPageGrowsByRowsBeforeItDoublesItsWidth) {
+    SpriteAtlas atlas;
+    for (int i = 0; i < 9; ++i)
+        ASSERT_NE(atlas.Add(fmt::format("Wide{}", i), PixelImage(240, 150, 0x00FF00FFu)), SpriteAtlas::NONE);
+    ASSERT_EQ(atlas.PageCount(), 1);
+    const Vector2Int size = atlas.PageSize(0);
+    EXPECT_EQ(size.x, 1024);
+    EXPECT_LT(size.y, size.x);
+    EXPECT_EQ(size, Vector2Int(atlas.PageImage(0).Width(), atlas.PageImage(0).Height()));
+    for (int i = 0; i < 9; ++i) {
+        const Sprite& sprite = atlas.Get(atlas.Find(fmt::format("Wide{}", i)));
+        EXPECT_LE(sprite.x + sprite.width + SpriteAtlas::PADDING, size.x);
+        EXPECT_LE(sprite.y + sprite.height + SpriteAtlas::PADDING, size.y);
+        EXPECT_EQ(atlas.PageImage(0).Pixel(sprite.x, sprite.y)[1], 0xFF) << "copied with the page as it grew";
+    }
+}
+
 TEST(SpriteAtlas, ReleasedPixelsKeepEverySpriteInPlaceAndALaterSpriteGetsAPageOfItsOwn) {
     SpriteAtlas atlas;
     const SpriteId half = atlas.Add("Half", PixelImage(8, 6, 0xFF000080u));
