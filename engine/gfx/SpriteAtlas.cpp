@@ -139,7 +139,7 @@ void SpriteAtlas::Place(int width, int height, int& page, int& x, int& y) {
 }
 
 // A full page grows by a few rows at a time up to a square, then to twice the width: the shipped
-// sprites fill 1024 x 704 where a square page would be 1024 x 1024 (1.7 MB more with its levels).
+// sprites fill 1024 x 704 where a square page would be 1024 x 1024 (1.8 MB more with its levels).
 void SpriteAtlas::GrowPage(Page& page) {
     const int width = page.image.Width(), height = page.image.Height();
     const int grownWidth = height < width || width >= MAX_PAGE_SIZE ? width : width * 2;

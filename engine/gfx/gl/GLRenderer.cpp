@@ -695,7 +695,7 @@ bool GLRenderer::EnsureResolveProgram() {
         return true;
     if (m_ResolveProgram != 0)
         glDeleteProgram(m_ResolveProgram);
-    m_ResolveProgram = BuildProgram("resolve", Shaders::RESOLVE_VERTEX, Shaders::RESOLVE_FRAGMENT,
+    m_ResolveProgram = BuildProgram("resolve", Shaders::BACKGROUND_VERTEX, Shaders::RESOLVE_FRAGMENT,
                                     fmt::format("#define SAMPLES {}\n", m_Samples));
     m_ResolveProgramSamples = m_ResolveProgram != 0 ? m_Samples : 0;
     if (m_ResolveProgram == 0)

@@ -314,15 +314,9 @@ void main() {
 }
 )";
 
-// The multisampled picture averaged into the window: each sample weighs the same, as a resolving
-// framebuffer blit does. Desktop GL only (GLSL ES 3.00 has no multisampled samplers); the renderer
-// defines SAMPLES.
-constexpr const char* RESOLVE_VERTEX = R"(
-void main() {
-    gl_Position = vec4(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0, 0.0, 1.0);
-}
-)";
-
+// The multisampled picture averaged into the window, over the sky's screen-covering triangle: each
+// sample weighs the same, as a resolving framebuffer blit does. Desktop GL only (GLSL ES 3.00 has no
+// multisampled samplers); the renderer defines SAMPLES.
 constexpr const char* RESOLVE_FRAGMENT = R"(
 uniform sampler2DMS u_Scene;
 

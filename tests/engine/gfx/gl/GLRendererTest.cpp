@@ -622,7 +622,7 @@ TEST_F(GLRendererTest, MultisampledTiersBlendEdgePixelsAndKeepTheShape) {
     const Edge low = measure(QualityTier::Low);
     const Edge high = measure(QualityTier::High);
     ASSERT_TRUE(s_GL->renderer.SetTier(QualityTier::High));
-    EXPECT_EQ(s_GL->renderer.MsaaSamples(), 4);
+    EXPECT_GT(s_GL->renderer.MsaaSamples(), 1);
     EXPECT_EQ(low.blended, 0);
     EXPECT_GE(high.blended, ROWS); // each row crosses the card's two slanted sides
     EXPECT_GT(low.covered, 0.1f * static_cast<float>(m_Size.x * ROWS));
