@@ -9,6 +9,7 @@
 #include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/MainGame/Backgrounds/Ground.h"
 #include "Games/Scenes/MainGame/Cameras/CameraTargetGroupManager.h"
+#include "Games/Scenes/MainGame/Guides/GuideView.h"
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayer.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerManager.h"
@@ -344,11 +345,13 @@ TEST_F(ShippedStageTest, HoldsTheManagersTheCamerasAndTheCharacters) {
     auto* surface = creator->GetComponent<NavMeshSurface>();
     ASSERT_NE(surface, nullptr);
     EXPECT_NE(surface->GetNavMeshData(), nullptr) << "the walkers' mesh is built at the start";
-    auto* reset = m_App->GetWorld().FindObjectOfType<Games::Scenes::MainGame::Objects::StageResetField>();
+    auto* reset = m_App->GetWorld().FindObjectOfType<Games::Scenes::MainGame::Objects::StageResetField>(true);
     ASSERT_NE(reset, nullptr);
+    EXPECT_FALSE(reset->IsShown()) << "a town never cleared has no reset spot yet";
     EXPECT_FALSE(reset->IsStaying());
     EXPECT_EQ(reset->GaugeFill(), 0.0f);
-    EXPECT_FALSE(reset->GetSceneObject()->GetComponentsInChildren<SpriteRenderer>().empty()) << "its gauge";
+    EXPECT_FALSE(reset->GetSceneObject()->GetComponentsInChildren<SpriteRenderer>(true).empty())
+        << "its gauge";
 
     // The gameplay camera frames the player through the group, between the directors' priorities.
     Camera* main = Camera::Main();
@@ -397,6 +400,49 @@ TEST_F(ShippedStageTest, HoldsTheManagersTheCamerasAndTheCharacters) {
         }
     EXPECT_TRUE(moved.count("Body/LegLeft") && moved.count("Body/LegRight"));
     EXPECT_TRUE(moved.count("Body/ArmLeft") && moved.count("Body/ArmRight"));
+}
+
+TEST_F(ShippedStageTest, TheResetSpotComesWithTheFirstClearTheGuidePointsAtItAndASavedClearShowsIt) {
+    using Games::Scenes::MainGame::Guides::GuideChooser;
+    using Games::Scenes::MainGame::Guides::GuideView;
+    using Games::Scenes::MainGame::Objects::StageResetField;
+    BootToPlay();
+    auto* reset = m_App->GetWorld().FindObjectOfType<StageResetField>(true);
+    auto* guide = m_App->GetWorld().FindObjectOfType<GuideView>();
+    auto* flow = m_App->GetWorld().FindObjectOfType<MainGameStateManager>();
+    ASSERT_TRUE(reset && guide && flow);
+    ASSERT_FALSE(reset->IsShown());
+
+    // Pay every open building in full until the town is clear.
+    for (bool paid = true; paid;) {
+        paid = false;
+        for (StageObject* object : StageObjects())
+            if (object->CurrentState() == ObjectState::Opened) {
+                object->ObjectData()->AddPaidBlockNum(object->ObjectData()->NeedBlockNum());
+                paid = true;
+            }
+    }
+    ASSERT_TRUE(flow->IsClear());
+    Frame();
+    EXPECT_FALSE(reset->IsShown()) << "not while the last building's presentation runs";
+    ASSERT_GT(FramesUntil([&] { return reset->IsShown(); }, 30.0f), 0);
+    EXPECT_TRUE(reset->IsAppearing()) << "it grows in";
+    ASSERT_GT(FramesUntil([&] { return !reset->IsAppearing(); }, 2.0f), 0);
+    EXPECT_EQ(reset->GetTransform()->LocalScale(), Vector3(1.0f));
+    ASSERT_GT(FramesUntil([&] { return guide->CurrentTarget().has_value(); }, 10.0f), 0);
+    EXPECT_EQ(guide->CurrentTarget()->kind, GuideChooser::Kind::Reset);
+    EXPECT_EQ(ReadSave()["clear_count"], 1);
+
+    // A new start on the cleared save: the spot is there from the first frame of play.
+    m_App.reset();
+    Games::Apps::AppInitializer::ResetInstance();
+    m_Sandbox.Restart();
+    m_App = Games::Apps::GameWiring::StartHeadless(m_Sandbox.DataPath());
+    BootToPlay();
+    reset = m_App->GetWorld().FindObjectOfType<StageResetField>(true);
+    ASSERT_NE(reset, nullptr);
+    EXPECT_TRUE(reset->IsShown());
+    EXPECT_FALSE(reset->IsAppearing());
 }
 
 TEST_F(ShippedStageTest, AFullBasketFromTheCottageCompletesTheBakeryAndOpensTheEastRoad) {

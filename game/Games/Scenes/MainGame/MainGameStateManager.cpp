@@ -4,7 +4,9 @@
 #include "Games/Fades/FadeManager.h"
 #include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerManager.h"
+#include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
+#include "Games/Scenes/MainGame/Objects/StageResetField.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "Games/Scenes/MainGame/UIs/GamePlayUI.h"
 #include "Games/Scenes/MainGame/UIs/HaveBlockNumUI.h"
@@ -12,6 +14,7 @@
 #include "Games/Scenes/MainGame/UIs/ResultUI.h"
 #include "Libraries/Analytics/EventSender.h"
 #include "engine/core/Log.h"
+#include "engine/core/Time.h"
 
 namespace Games::Scenes::MainGame {
 
@@ -19,6 +22,7 @@ ENGINE_REGISTER_COMPONENT(MainGameStateManager) {
     fields.Add("m_BackBasket", &MainGameStateManager::m_BackBasket);
     fields.Add("m_MainGameUI", &MainGameStateManager::m_MainGameUI);
     fields.Add("m_StageObjectManager", &MainGameStateManager::m_StageObjectManager);
+    fields.Add("m_StageResetField", &MainGameStateManager::m_StageResetField);
 }
 
 void MainGameStateManager::Init() {
@@ -65,6 +69,7 @@ int MainGameStateManager::InitState() {
         } else {
             Engine::Log::Error("MainGameStateManager: m_StageObjectManager is not set");
         }
+        PlaceStageResetField();
         Players::BackBasket* basket = m_BackBasket.Get();
         UIs::HaveBlockNumUI* counter = Counter();
         if (basket && counter) {
@@ -89,11 +94,29 @@ int MainGameStateManager::PlayState() {
         if (UIs::MainGameUI* ui = m_MainGameUI.Get(); ui && ui->GamePlayUI())
             ui->GamePlayUI()->Disp(true);
     }
+    if (!m_IsClear)
+        m_PlayTime += Engine::Time::DeltaTime();
     Objects::StageObjectManager* stage = m_StageObjectManager.Get();
-    if (m_IsClear && !(stage && stage->IsProcessingCopleteDirector()))
+    if (m_IsClear && !(stage && stage->IsProcessingCopleteDirector())) {
         if (UIs::MainGameUI* ui = m_MainGameUI.Get(); ui && ui->ResultUI())
             ui->ResultUI()->ManagedUpdate();
+        // The reset spot comes with the result, after the last building's presentation.
+        if (Objects::StageResetField* reset = m_StageResetField.Get(); reset && !reset->IsShown())
+            reset->Appear(true);
+    }
     return static_cast<int>(State::Play);
+}
+
+void MainGameStateManager::PlaceStageResetField() {
+    Objects::StageResetField* reset = m_StageResetField.Get();
+    if (!reset)
+        return;
+    Saves::SaveDataManager* saves = Saves::SaveDataManager::Instance();
+    const Saves::SaveData* data = saves ? saves->SaveData() : nullptr;
+    if (data && data->GetClearCount() > 0)
+        reset->Appear(false);
+    else
+        reset->Hide();
 }
 
 void MainGameStateManager::SetIsClear(bool isClear) {
@@ -101,8 +124,22 @@ void MainGameStateManager::SetIsClear(bool isClear) {
         return;
     m_IsClear = isClear;
     if (isClear)
-        if (UIs::MainGameUI* ui = m_MainGameUI.Get(); ui && ui->ResultUI())
+        if (UIs::MainGameUI* ui = m_MainGameUI.Get(); ui && ui->ResultUI()) {
+            ui->ResultUI()->SetSummary(m_PlayTime, PaidBlocks());
             ui->ResultUI()->StartUI();
+        }
+}
+
+int MainGameStateManager::PaidBlocks() const {
+    const Objects::StageObjectManager* stage = m_StageObjectManager.Get();
+    const Players::BackBasket* basket = m_BackBasket.Get();
+    if (!stage || !basket)
+        return 0;
+    int paid = 0;
+    for (const Engine::Ref<Objects::StageObject>& object : stage->StageObjects())
+        if (const Objects::ObjectData* data = object ? object->ObjectData() : nullptr)
+            paid += data->PaidBlockNum();
+    return paid / basket->Price();
 }
 
 void MainGameStateManager::OnCompletedAllStage() {

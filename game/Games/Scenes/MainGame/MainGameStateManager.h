@@ -3,6 +3,8 @@
 // the stage objects, wires the carried-block counter to the basket and the stage clear to itself,
 // fades in and stays in play. The stage clear shows the result once no completion presentation
 // runs, sends the level-clear event on the very first clear, and counts and saves every clear.
+// The stage's reset spot stays off the stage until the town has been cleared once: it appears with
+// the result, and a save that has a clear shows it from the start.
 #include "Libraries/States/StateManager.h"
 #include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
@@ -20,7 +22,8 @@ class HaveBlockNumUI;
 } // namespace UIs
 namespace Objects {
 class StageObjectManager;
-}
+class StageResetField;
+} // namespace Objects
 
 class MainGameStateManager : public Engine::Behaviour {
     ENGINE_COMPONENT(MainGameStateManager)
@@ -51,15 +54,21 @@ private:
     void TransState(State toState);
     void SetIsClear(bool isClear);
     void OnCompletedAllStage();
+    // Before the first clear ever the reset spot is hidden.
+    void PlaceStageResetField();
+    // Blocks paid into the stage objects so far.
+    int PaidBlocks() const;
     UIs::HaveBlockNumUI* Counter() const;
 
     Engine::Ref<Players::BackBasket> m_BackBasket;
     Engine::Ref<UIs::MainGameUI> m_MainGameUI;
     Engine::Ref<Objects::StageObjectManager> m_StageObjectManager;
+    Engine::Ref<Objects::StageResetField> m_StageResetField; // optional
     Libraries::States::StateManager<int> m_StateManager;
     bool m_IsPlaying = false;
     bool m_IsClear = false;
     bool m_IsEnd = false;
+    float m_PlayTime = 0.0f; // seconds of play in this scene up to the clear
     // The stage's clear, heard from the first frame of play for as long as this manager lives.
     Engine::Connection m_StageClearConnection;
     // The play screen's counter following the basket, until Release.

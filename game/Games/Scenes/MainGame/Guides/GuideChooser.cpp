@@ -13,13 +13,18 @@ float GroundDistance(const Engine::Vector3& a, const Engine::Vector3& b) {
 } // namespace
 
 std::optional<std::size_t> GuideChooser::Choose(const std::vector<Place>& places, const Player& player) {
-    // With nothing open there is nothing to work towards (the stage is clear, or the next
-    // buildings are still being revealed).
+    // With nothing open there is nothing to build (the stage is clear, or the next buildings are
+    // still being revealed): what is left is starting over, where the spot is offered.
     const bool anyOpen = std::any_of(places.begin(), places.end(), [](const Place& p) {
         return p.kind == Kind::Payment && p.remaining > 0;
     });
-    if (!anyOpen)
-        return std::nullopt;
+    if (!anyOpen) {
+        const auto reset =
+            std::find_if(places.begin(), places.end(), [](const Place& p) { return p.kind == Kind::Reset; });
+        if (reset == places.end())
+            return std::nullopt;
+        return static_cast<std::size_t>(reset - places.begin());
+    }
     std::optional<std::size_t> best;
     float bestDistance = 0.0f;
     if (player.canCollect) {

@@ -3,7 +3,9 @@
 //   - with room in the basket: the nearest production field that has blocks lying on it;
 //   - else, or when no such field has blocks, with blocks carried: the open payment field the
 //     carried blocks pay the largest share of what it still needs (the nearest on a tie);
-//   - otherwise, and whenever no payment field is open, nothing.
+//   - whenever no payment field is open: the reset spot, when one is among the places (it is
+//     offered once the town is clear), else nothing;
+//   - otherwise nothing.
 // Distances are measured on the ground (x and z).
 #include "engine/math/Math.h"
 
@@ -14,7 +16,7 @@ namespace Games::Scenes::MainGame::Guides {
 
 class GuideChooser {
 public:
-    enum class Kind : int { Production = 0, Payment = 1 };
+    enum class Kind : int { Production = 0, Payment = 1, Reset = 2 };
 
     struct Place {
         int objectId = 0;
@@ -35,7 +37,17 @@ public:
     // running ones, payment places only the open ones.
     static std::optional<std::size_t> Choose(const std::vector<Place>& places, const Player& player);
 
-    static const char* KindName(Kind kind) { return kind == Kind::Production ? "production" : "payment"; }
+    static const char* KindName(Kind kind) {
+        switch (kind) {
+        case Kind::Production:
+            return "production";
+        case Kind::Payment:
+            return "payment";
+        case Kind::Reset:
+            return "reset";
+        }
+        return "?";
+    }
 };
 
 } // namespace Games::Scenes::MainGame::Guides

@@ -3,6 +3,7 @@
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
+#include "Games/Scenes/MainGame/Objects/StageResetField.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
 #include "engine/core/Time.h"
@@ -18,6 +19,7 @@ ENGINE_REGISTER_COMPONENT(GuideView) {
     fields.Add("m_Flow", &GuideView::m_Flow);
     fields.Add("m_BackBasket", &GuideView::m_BackBasket);
     fields.Add("m_StageObjectManager", &GuideView::m_StageObjectManager);
+    fields.Add("m_StageResetField", &GuideView::m_StageResetField);
     fields.Add("m_Marker", &GuideView::m_Marker);
     fields.Add("m_EdgeArrow", &GuideView::m_EdgeArrow);
 }
@@ -30,11 +32,13 @@ void GuideView::Refresh() {
     if (!manager || !basket)
         return;
     m_Places.clear();
+    bool allCompleted = !manager->StageObjects().empty();
     for (const Engine::Ref<StageObject>& ref : manager->StageObjects()) {
         const StageObject* object = ref.Get();
         const Objects::ObjectData* data = object ? object->ObjectData() : nullptr;
         if (!data)
             continue;
+        allCompleted = allCompleted && data->State() == StageObject::ObjectState::Completed;
         GuideChooser::Place place;
         place.objectId = object->ObjectId();
         if (data->State() == StageObject::ObjectState::Completed && object->CreateField()) {
@@ -48,6 +52,13 @@ void GuideView::Refresh() {
             place.remaining = data->NeedBlockNum() - data->PaidBlockNum();
             m_Places.push_back(place);
         }
+    }
+    if (const Objects::StageResetField* reset = m_StageResetField.Get();
+        reset && allCompleted && reset->IsShown()) {
+        GuideChooser::Place place;
+        place.kind = GuideChooser::Kind::Reset;
+        place.position = reset->GetTransform()->Position();
+        m_Places.push_back(place);
     }
     GuideChooser::Player player;
     player.position = basket->GetTransform()->Position();

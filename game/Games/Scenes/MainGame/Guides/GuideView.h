@@ -1,5 +1,6 @@
 #pragma once
-// Shows the player where to go next: a bobbing arrow over the place the guide chooser picks and,
+// Shows the player where to go next: a bobbing arrow over the place the guide chooser picks (the
+// reset spot only once every building is complete) and,
 // while that place is off screen, an arrow at the screen's edge pointing towards it. Both hide
 // while a presentation holds the camera and while play has not begun.
 #include "Games/Scenes/MainGame/Guides/GuideChooser.h"
@@ -22,7 +23,8 @@ class BackBasket;
 }
 namespace Objects {
 class StageObjectManager;
-}
+class StageResetField;
+} // namespace Objects
 } // namespace Games::Scenes::MainGame
 
 namespace Games::Scenes::MainGame::Guides {
@@ -62,6 +64,7 @@ private:
     Engine::Ref<MainGameStateManager> m_Flow;
     Engine::Ref<Players::BackBasket> m_BackBasket;
     Engine::Ref<Objects::StageObjectManager> m_StageObjectManager;
+    Engine::Ref<Objects::StageResetField> m_StageResetField; // optional: offered once the town is clear
     Engine::Ref<Engine::SceneObject> m_Marker;
     Engine::Ref<Engine::UI::RectTransform> m_EdgeArrow;
 

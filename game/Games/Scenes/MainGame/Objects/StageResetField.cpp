@@ -1,20 +1,27 @@
 #include "Games/Scenes/MainGame/Objects/StageResetField.h"
 
 #include "Games/Audios/AudioManager.h"
+#include "Games/Effects/EffectManager.h"
 #include "Games/Fades/FadeManager.h"
 #include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/SceneManager.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/core/Transform.h"
 #include "engine/physics/Collider.h"
 #include "engine/render/Material.h"
+
+#include <algorithm>
+#include <cmath>
+#include <fmt/format.h>
 
 namespace Games::Scenes::MainGame::Objects {
 
 ENGINE_REGISTER_COMPONENT(StageResetField) {
     fields.Add("m_ExeStayTime", &StageResetField::m_ExeStayTime);
     fields.Add("m_GaugeSpriteRenderer", &StageResetField::m_GaugeSpriteRenderer);
+    fields.Add("m_Text", &StageResetField::m_Text);
 }
 
 void StageResetField::Start() {
@@ -34,6 +41,8 @@ void StageResetField::Init() {
     if (m_ExeStayTime <= 0.0f)
         Engine::Log::Error("StageResetField on '{}': m_ExeStayTime is {}; the stage resets on the first step",
                            GetSceneObject()->Name(), m_ExeStayTime);
+    if (const Engine::TextMesh* text = m_Text.Get())
+        m_Warning = text->Text();
     SetGauge(0.0f);
     m_StateManager.AddState(static_cast<int>(State::Stay), [this] { return StayState(); });
     m_StateManager.AddState(static_cast<int>(State::StageReset), [this] { return StageResetState(); });
@@ -41,7 +50,68 @@ void StageResetField::Init() {
 }
 
 void StageResetField::Update() {
+    UpdateAppear();
     m_StateManager.Update();
+    UpdateLabel();
+}
+
+void StageResetField::UpdateLabel() {
+    Engine::TextMesh* text = m_Text.Get();
+    if (!text)
+        return;
+    const std::optional<float> remaining = RemainingTime();
+    // The first line of the warning names the spot; the count replaces the rest.
+    const std::string title = m_Warning.substr(0, m_Warning.find('\n'));
+    const std::string shown =
+        remaining ? fmt::format("{}\n<size=64>{}</size>", title, static_cast<int>(std::ceil(*remaining)))
+                  : m_Warning;
+    if (text->Text() != shown)
+        text->SetText(shown);
+}
+
+void StageResetField::Hide() {
+    m_AppearElapsed = APPEAR_DURATION;
+    GetTransform()->SetLocalScale(Engine::Vector3(1.0f));
+    GetSceneObject()->SetActive(false);
+}
+
+void StageResetField::Appear(bool grow) {
+    if (IsShown())
+        return;
+    GetSceneObject()->SetActive(true);
+    m_AppearElapsed = grow ? 0.0f : APPEAR_DURATION;
+    ApplyAppearScale();
+    if (!grow)
+        return;
+    if (Effects::EffectManager* effects = Effects::EffectManager::Instance())
+        effects->PlayEffect(Effects::EffectParam::EffectType::ObjectAppearance, GetTransform()->Position(),
+                            nullptr, 0.0f);
+}
+
+bool StageResetField::IsShown() const {
+    return GetSceneObject()->ActiveInHierarchy();
+}
+
+void StageResetField::UpdateAppear() {
+    if (!IsAppearing())
+        return;
+    m_AppearElapsed = std::min(m_AppearElapsed + Engine::Time::DeltaTime(), APPEAR_DURATION);
+    ApplyAppearScale();
+}
+
+void StageResetField::ApplyAppearScale() {
+    // Out past full size and back, like a building popping up; exactly 1 at the end.
+    const float t = Engine::Math::Clamp01(m_AppearElapsed / APPEAR_DURATION);
+    const float overshoot = 1.7f;
+    const float u = t - 1.0f;
+    const float size = 1.0f + (overshoot + 1.0f) * u * u * u + overshoot * u * u;
+    GetTransform()->SetLocalScale(Engine::Vector3(std::max(size, 0.001f)));
+}
+
+std::optional<float> StageResetField::RemainingTime() const {
+    if (!IsStaying() || CurrentState() != State::Stay)
+        return std::nullopt;
+    return std::max(m_ExeStayTime - m_ElapsedTime, 0.0f);
 }
 
 void StageResetField::SetGauge(float fill) {

@@ -33,6 +33,8 @@ public:
     int HaveBlockNum() const { return m_HaveBlockNum; }
     // Carried blocks.
     int RealHaveBlockNum() const;
+    // One block's price, as divided by: never below 1.
+    int Price() const;
     bool CanCollect() const override;
     bool CanPayment() const override { return RealHaveBlockNum() > 0; }
 
@@ -51,8 +53,6 @@ protected:
 
 private:
     void PlayCollectAndPaymentSE() const;
-    // The price and capacity as divided by: never below 1.
-    int Price() const;
     int MaxBlockNum() const;
     Engine::Transform* BasketTransform() const;
 

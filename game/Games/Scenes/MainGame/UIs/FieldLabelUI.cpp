@@ -2,13 +2,17 @@
 
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
+#include "Games/Scenes/MainGame/Objects/StageResetField.h"
 #include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/core/World.h"
 #include "engine/render/TextMesh.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+
+#include <algorithm>
 
 namespace Games::Scenes::MainGame::UIs {
 
@@ -31,28 +35,72 @@ void FieldLabelUI::Build() {
     for (const Engine::Ref<Objects::StageObject>& ref : manager->StageObjects()) {
         const Objects::StageObject* object = ref.Get();
         const Objects::BlockPaymentField* field = object ? object->PaymentField() : nullptr;
-        Engine::TextMesh* source =
-            field ? field->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true) : nullptr;
-        if (!source)
-            continue;
-        Engine::SceneObject* plate = Engine::Instantiate(*tmpl, GetTransform());
-        Label label;
-        label.source.Reset(source);
-        label.plate.Reset(plate->GetComponent<Engine::UI::RectTransform>());
-        label.text.Reset(plate->GetComponentInChildren<Engine::UI::Text>(true));
-        // The world copy would only double the text; it keeps the text for the plate.
-        source->SetEnabled(false);
-        plate->SetActive(false);
-        m_Labels.push_back(std::move(label));
+        if (Engine::TextMesh* source =
+                field ? field->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true) : nullptr)
+            AddPlate(*tmpl, *source);
     }
+    if (Engine::World::HasCurrent())
+        if (const auto* reset = Engine::World::Current().FindObjectOfType<Objects::StageResetField>(true))
+            if (Engine::TextMesh* source =
+                    reset->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true))
+                AddPlate(*tmpl, *source);
+}
+
+void FieldLabelUI::AddPlate(const Engine::Template& tmpl, Engine::TextMesh& source) {
+    Engine::SceneObject* plate = Engine::Instantiate(tmpl, GetTransform());
+    Label label;
+    label.source.Reset(&source);
+    label.plate.Reset(plate->GetComponent<Engine::UI::RectTransform>());
+    label.text.Reset(plate->GetComponentInChildren<Engine::UI::Text>(true));
+    if (const Engine::UI::RectTransform* rect = label.plate.Get())
+        label.size = rect->SizeDelta();
+    if (const Engine::UI::Text* text = label.text.Get())
+        label.fontSize = text->FontSize();
+    // The world copy would only double the text; it keeps the text for the plate.
+    source.SetEnabled(false);
+    plate->SetActive(false);
+    m_Labels.push_back(std::move(label));
 }
 
 void FieldLabelUI::LateUpdate() {
     if (!m_Built)
         Build();
     const bool keepInside = ScreenPlacement::PresentationHoldsCamera();
-    for (Label& label : m_Labels)
-        Place(label, keepInside);
+    m_Boxes.clear();
+    m_Shown.clear();
+    for (std::size_t i = 0; i < m_Labels.size(); ++i)
+        if (std::optional<Box> box = Measure(m_Labels[i], keepInside)) {
+            m_Boxes.push_back(*box);
+            m_Shown.push_back(i);
+        } else {
+            Show(m_Labels[i], std::nullopt);
+        }
+    Separate(m_Boxes);
+    for (std::size_t k = 0; k < m_Shown.size(); ++k)
+        Show(m_Labels[m_Shown[k]], m_Boxes[k]);
+}
+
+void FieldLabelUI::Separate(std::vector<Box>& boxes) {
+    std::vector<std::size_t> order(boxes.size());
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::size_t a, std::size_t b) { return boxes[a].centre.y < boxes[b].centre.y; });
+    // Each plate, from the lowest up, rises above every lower plate it overlaps.
+    for (std::size_t n = 1; n < order.size(); ++n) {
+        Box& box = boxes[order[n]];
+        for (bool moved = true; moved;) {
+            moved = false;
+            for (std::size_t m = 0; m < n; ++m) {
+                const Box& below = boxes[order[m]];
+                const Engine::Vector2 gap = glm::abs(box.centre - below.centre) - box.half - below.half;
+                if (gap.x < 0.0f && gap.y < 0.0f) {
+                    box.centre.y = below.centre.y + below.half.y + box.half.y + PLATE_GAP;
+                    moved = true;
+                }
+            }
+        }
+    }
 }
 
 std::optional<Engine::Vector2> FieldLabelUI::PlateCentre(Engine::Vector2 anchor, Engine::Vector2 half,
@@ -68,31 +116,45 @@ std::optional<Engine::Vector2> FieldLabelUI::PlateCentre(Engine::Vector2 anchor,
     return glm::clamp(anchor, low, high);
 }
 
-void FieldLabelUI::Place(Label& label, bool keepInside) {
+std::optional<FieldLabelUI::Box> FieldLabelUI::Measure(Label& label, bool keepInside) {
     Engine::TextMesh* source = label.source.Get();
+    Engine::UI::RectTransform* plate = label.plate.Get();
+    if (!plate || !source || !source->GetSceneObject()->ActiveInHierarchy() || source->Text().empty())
+        return std::nullopt;
+    const std::optional<ScreenPlacement::Projection> seen =
+        ScreenPlacement::Project(source->GetTransform()->Position());
+    if (!seen || !seen->inFront)
+        return std::nullopt;
+    // Canvas units shrink where the window is wider than a phone: the plate keeps a phone's size.
+    const float scale = ScreenPlacement::ScaleOf(*plate);
+    const float fit = ScreenPlacement::PhoneScaleOf(*plate) / scale;
+    plate->SetSizeDelta(label.size * fit);
+    if (Engine::UI::Text* text = label.text.Get())
+        text->SetFontSize(label.fontSize * fit);
+    const Engine::Vector2 half = plate->SizeDelta() * scale * 0.5f;
+    const std::optional<Engine::Vector2> centre =
+        PlateCentre(seen->pixel, half, seen->screen, TOP_BAND * scale, keepInside);
+    if (!centre)
+        return std::nullopt;
+    return Box{*centre, half};
+}
+
+void FieldLabelUI::Show(Label& label, const std::optional<Box>& box) {
     Engine::UI::RectTransform* plate = label.plate.Get();
     if (!plate)
         return;
     Engine::SceneObject* object = plate->GetSceneObject();
-    const bool shown = source && source->GetSceneObject()->ActiveInHierarchy() && !source->Text().empty();
-    std::optional<ScreenPlacement::Projection> seen;
-    if (shown)
-        seen = ScreenPlacement::Project(source->GetTransform()->Position());
-    const float scale = ScreenPlacement::ScaleOf(*plate);
-    std::optional<Engine::Vector2> centre;
-    if (seen && seen->inFront)
-        centre = PlateCentre(seen->pixel, plate->SizeDelta() * scale * 0.5f, seen->screen, TOP_BAND * scale,
-                             keepInside);
-    if (!centre) {
+    if (!box) {
         if (object->ActiveSelf())
             object->SetActive(false);
         return;
     }
-    if (Engine::UI::Text* text = label.text.Get(); text && label.version != source->Version()) {
+    const Engine::TextMesh* source = label.source.Get();
+    if (Engine::UI::Text* text = label.text.Get(); text && source && label.version != source->Version()) {
         text->SetText(source->Text());
         label.version = source->Version();
     }
-    ScreenPlacement::PlaceAt(*plate, *centre);
+    ScreenPlacement::PlaceAt(*plate, box->centre);
     if (!object->ActiveSelf())
         object->SetActive(true);
 }

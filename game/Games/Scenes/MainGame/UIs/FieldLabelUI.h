@@ -3,7 +3,9 @@
 // field with the field's own label text ("CREATE" and the block icon with paid / needed), kept
 // over the field's label point, facing the viewer and never behind a model. A label shows while
 // its field is shown and its point is on screen, and is kept whole inside the screen; while a
-// presentation holds the camera it stays inside the screen wherever its point is.
+// presentation holds the camera it stays inside the screen wherever its point is. The reset spot's
+// label gets a plate of its own the same way. Plates are sized for the phone screen that fits the
+// window (ScreenPlacement::PhoneScaleOf) and pushed apart upwards where two would overlap.
 #include "engine/core/Behaviour.h"
 #include "engine/core/Ref.h"
 #include "engine/core/SceneObject.h"
@@ -33,6 +35,14 @@ public:
         Engine::Ref<Engine::UI::RectTransform> plate;
         Engine::Ref<Engine::UI::Text> text;
         unsigned version = ~0u;
+        Engine::Vector2 size{0.0f}; // the plate's authored size, canvas units
+        float fontSize = 0.0f;      // the text's authored size
+    };
+
+    // A plate on screen, pixels: its centre and half size.
+    struct Box {
+        Engine::Vector2 centre{0.0f};
+        Engine::Vector2 half{0.0f};
     };
     const std::vector<Label>& Labels() const { return m_Labels; }
 
@@ -43,6 +53,11 @@ public:
     // bottom-left): none when the point is off screen and the plate need not stay inside;
     // otherwise the point moved just enough to keep the whole plate on screen and below the
     // top band.
+    static constexpr float PLATE_GAP = 6.0f; // pixels between plates pushed apart
+
+    // Moves plates up, lowest first, until no two overlap.
+    static void Separate(std::vector<Box>& boxes);
+
     static std::optional<Engine::Vector2> PlateCentre(Engine::Vector2 anchor, Engine::Vector2 half,
                                                       Engine::Vector2 screen, float topBand, bool keepInside);
 
@@ -51,10 +66,15 @@ protected:
 
 private:
     void Build();
-    void Place(Label& label, bool keepInside);
+    void AddPlate(const Engine::Template& tmpl, Engine::TextMesh& source);
+    // Sizes the plate and gives its place on screen, or none when it is not shown.
+    std::optional<Box> Measure(Label& label, bool keepInside);
+    void Show(Label& label, const std::optional<Box>& box);
 
     std::shared_ptr<Engine::Template> m_LabelTemplate;
     std::vector<Label> m_Labels;
+    std::vector<Box> m_Boxes;         // reused every frame
+    std::vector<std::size_t> m_Shown; // the label of each box
     bool m_Built = false;
 };
 

@@ -8,12 +8,16 @@
 #include "engine/core/Time.h"
 #include "engine/math/Math.h"
 
+#include <algorithm>
+#include <fmt/format.h>
+
 namespace Games::Scenes::MainGame::UIs {
 
 ENGINE_REGISTER_COMPONENT(ResultUI) {
     fields.Add("m_ResultUIParam", &ResultUI::m_ResultUIParam);
     fields.Add("m_CanvasGroup", &ResultUI::m_CanvasGroup);
     fields.Add("m_Image", &ResultUI::m_Image);
+    fields.Add("m_Summary", &ResultUI::m_Summary);
     fields.Add("m_ResultSprites", &ResultUI::m_ResultSprites);
     fields.Add("m_Button", &ResultUI::m_Button);
     fields.Add("m_ButtonTextImage", &ResultUI::m_ButtonTextImage);
@@ -57,6 +61,16 @@ void ResultUI::StartUI() {
 
 void ResultUI::ManagedUpdate() {
     m_StateManager.Update();
+}
+
+std::string ResultUI::SummaryText(float seconds, int blocks) {
+    const int whole = std::max(0, static_cast<int>(seconds));
+    return fmt::format("{}:{:02}  ·  {} blocks", whole / 60, whole % 60, std::max(blocks, 0));
+}
+
+void ResultUI::SetSummary(float seconds, int blocks) {
+    if (Engine::UI::Text* text = m_Summary.Get())
+        text->SetText(SummaryText(seconds, blocks));
 }
 
 void ResultUI::SetResult(bool isWin) {

@@ -8,6 +8,7 @@
 #include "engine/render/ParticleSystem.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <memory>
 #include <string>
@@ -30,6 +31,9 @@ public:
     void StartUI();
     void ManagedUpdate();
     void Release() {}
+    // The line under the banner: how long the town took and how many blocks went into it.
+    void SetSummary(float seconds, int blocks);
+    static std::string SummaryText(float seconds, int blocks);
     // Picks the banner and the caption: element 0 for a win, 1 for a loss.
     void SetResult(bool isWin);
     bool IsWin() const { return m_IsWin; }
@@ -48,6 +52,7 @@ private:
     std::shared_ptr<ResultUIParam> m_ResultUIParam;
     Engine::Ref<Engine::UI::CanvasGroup> m_CanvasGroup;
     Engine::Ref<Engine::UI::Image> m_Image;
+    Engine::Ref<Engine::UI::Text> m_Summary; // optional
     std::vector<std::string> m_ResultSprites;
     Engine::Ref<Buttons::ButtonController> m_Button;
     Engine::Ref<Engine::UI::Image> m_ButtonTextImage;

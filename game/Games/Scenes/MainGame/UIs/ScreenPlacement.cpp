@@ -9,6 +9,9 @@
 #include "engine/core/World.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransform.h"
+#include "engine/ui/Screen.h"
+
+#include <algorithm>
 
 namespace Games::Scenes::MainGame::UIs {
 
@@ -49,6 +52,21 @@ bool ScreenPlacement::PresentationHoldsCamera() {
 float ScreenPlacement::ScaleOf(const Engine::UI::RectTransform& element) {
     const auto* canvas = element.GetComponentInParent<Engine::UI::Canvas>();
     return canvas ? canvas->ScaleFactor() : 1.0f;
+}
+
+float ScreenPlacement::PhoneScale(Engine::Vector2 screen, Engine::Vector2 reference) {
+    if (reference.x <= 0.0f || reference.y <= 0.0f || screen.x <= 0.0f || screen.y <= 0.0f)
+        return 1.0f;
+    return std::min(screen.x / reference.x, screen.y / reference.y);
+}
+
+float ScreenPlacement::PhoneScaleOf(const Engine::UI::RectTransform& element) {
+    const auto* canvas = element.GetComponentInParent<Engine::UI::Canvas>();
+    if (!canvas)
+        return 1.0f;
+    const Engine::UI::Canvas* root = canvas->RootCanvas();
+    return std::min(canvas->ScaleFactor(),
+                    PhoneScale(Engine::UI::Screen::Size(), (root ? root : canvas)->ReferenceResolution()));
 }
 
 void ScreenPlacement::PlaceAt(Engine::UI::RectTransform& element, Engine::Vector2 pixel) {

@@ -30,6 +30,11 @@ public:
 
     // The element's pixels per canvas unit (1 without a canvas).
     static float ScaleOf(const Engine::UI::RectTransform& element);
+    // Pixels per canvas unit of the largest phone screen (the canvas's reference resolution) that
+    // fits in the window. On a phone this is the canvas's own scale; a landscape window is fitted
+    // by its shorter side, so what sits over the world keeps its size next to the world.
+    static float PhoneScaleOf(const Engine::UI::RectTransform& element);
+    static float PhoneScale(Engine::Vector2 screen, Engine::Vector2 reference);
 };
 
 } // namespace Games::Scenes::MainGame::UIs

@@ -15,6 +15,10 @@ GuideChooser::Place Payment(int id, float x, float z, int remaining) {
     return {id, Kind::Payment, Engine::Vector3(x, 0.0f, z), 0, remaining};
 }
 
+GuideChooser::Place ResetSpot(float x, float z) {
+    return {0, Kind::Reset, Engine::Vector3(x, 0.0f, z), 0, 0};
+}
+
 GuideChooser::Player At(float x, float z, bool canCollect, int carried) {
     GuideChooser::Player p;
     p.position = Engine::Vector3(x, 5.0f, z); // height plays no part
@@ -28,7 +32,7 @@ struct Case {
     const char* name;
     std::vector<GuideChooser::Place> places;
     GuideChooser::Player player;
-    int expectedId; // 0: none
+    int expectedId; // 0: none, -1: the reset spot
 };
 
 } // namespace
@@ -48,6 +52,14 @@ TEST(GuideChooserTest, ChoosesTheNextUsefulPlace) {
          {Production(1, 1, 0, 9), Payment(3, 4, 0, 0)},
          At(0, 0, true, 5),
          0},
+        {"nothing open and the reset spot offered: the spot, whatever is carried or lying",
+         {Production(1, 1, 0, 9), Payment(3, 4, 0, 0), ResetSpot(-9, -4)},
+         At(0, 0, true, 5),
+         -1},
+        {"the reset spot while something is open: the work comes first",
+         {Production(1, 1, 0, 9), Payment(3, 4, 0, 5), ResetSpot(0.5f, 0)},
+         At(0, 0, true, 0),
+         1},
         {"room, nothing to collect, blocks carried: pay",
          {Production(1, 1, 0, 0), Payment(3, 9, 0, 10)},
          At(0, 0, true, 2),
@@ -83,7 +95,10 @@ TEST(GuideChooserTest, ChoosesTheNextUsefulPlace) {
             EXPECT_FALSE(chosen.has_value());
         } else {
             ASSERT_TRUE(chosen.has_value());
-            EXPECT_EQ(c.places[*chosen].objectId, c.expectedId);
+            if (c.expectedId < 0)
+                EXPECT_EQ(c.places[*chosen].kind, Kind::Reset);
+            else
+                EXPECT_EQ(c.places[*chosen].objectId, c.expectedId);
         }
     }
 }

@@ -7,6 +7,7 @@
 #include "engine/app/AppSceneLoader.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Paths.h"
+#include "engine/render/TextMesh.h"
 #include "engine/scene/AssetPaths.h"
 #include "game/Games/Scenes/MainGame/Objects/FieldTestStage.h"
 
@@ -70,8 +71,10 @@ protected:
 
         m_Field = Spawn(R"({"name": "StageResetField", "layer": 7, "components": [
                 {"type": "BoxCollider", "m_IsTrigger": true, "m_Center": [0, 0.5, 0], "m_Size": [2, 1, 2]},
-                {"type": "StageResetField", "m_ExeStayTime": 5, "m_GaugeSpriteRenderer": "Gauge"}],
+                {"type": "StageResetField", "m_ExeStayTime": 5, "m_GaugeSpriteRenderer": "Gauge",
+                 "m_Text": "Label"}],
               "children": [
+                {"name": "Label", "components": [{"type": "TextMesh", "m_Text": "RESET\nstay 5 s"}]},
                 {"name": "Gauge", "components": [{"type": "SpriteRenderer", "m_Material": "Materials/Gauge",
                                                   "m_FillMethod": 3}]},
                 {"name": "Mirror", "components": [{"type": "SpriteRenderer", "m_Material": "Materials/Gauge"}]}]})")
@@ -193,4 +196,43 @@ TEST_F(StageResetFieldTest, OtherCollidersNeitherStartNorStopTheGauge) {
     RunSeconds(1.0f);
     EXPECT_TRUE(m_Field->IsStaying());
     EXPECT_NEAR(m_Field->GaugeFill(), 0.6f, 1e-3f);
+}
+
+TEST_F(StageResetFieldTest, TheLabelCountsTheSecondsDownWhileSomeoneStaysAndKeepsItsWarningOtherwise) {
+    const TextMesh* label = m_Field->GetSceneObject()->GetComponentInChildren<TextMesh>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->Text(), "RESET\nstay 5 s");
+    Teleport(m_Player, ON_FIELD);
+    Frame();
+    EXPECT_EQ(label->Text(), "RESET\n<size=64>5</size>");
+    RunSeconds(2.5f);
+    ASSERT_TRUE(m_Field->RemainingTime().has_value());
+    EXPECT_NEAR(*m_Field->RemainingTime(), 5.0f - m_Field->ElapsedTime(), 1e-5f);
+    EXPECT_EQ(label->Text(), "RESET\n<size=64>3</size>");
+    Teleport(m_Player, OFF_FIELD);
+    Frame();
+    EXPECT_FALSE(m_Field->RemainingTime().has_value());
+    EXPECT_EQ(label->Text(), "RESET\nstay 5 s");
+}
+
+TEST_F(StageResetFieldTest, AHiddenSpotIgnoresThePlayerAndOnceItHasAppearedWorksAsAlways) {
+    m_Field->Hide();
+    EXPECT_FALSE(m_Field->IsShown());
+    Teleport(m_Player, ON_FIELD);
+    RunSeconds(6.0f);
+    EXPECT_FALSE(m_Field->IsStaying());
+    EXPECT_EQ(m_Field->CurrentState(), ResetState::Stay);
+    EXPECT_FALSE(m_Fade->IsFading());
+
+    Teleport(m_Player, OFF_FIELD);
+    m_Field->Appear(true);
+    EXPECT_TRUE(m_Field->IsShown());
+    EXPECT_TRUE(m_Field->IsAppearing());
+    EXPECT_LT(m_Field->GetTransform()->LocalScale().x, 0.01f) << "it grows from nothing";
+    RunSeconds(StageResetField::APPEAR_DURATION + 0.1f);
+    EXPECT_FALSE(m_Field->IsAppearing());
+    EXPECT_EQ(m_Field->GetTransform()->LocalScale(), Vector3(1.0f));
+    Teleport(m_Player, ON_FIELD);
+    RunSeconds(5.2f);
+    EXPECT_EQ(m_Field->CurrentState(), ResetState::StageReset);
 }

@@ -1,4 +1,5 @@
 #include "Games/Scenes/MainGame/UIs/FieldLabelUI.h"
+#include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
 
 #include "engine/gfx/Font.h"
 #include "engine/gfx/GlyphAtlas.h"
@@ -48,6 +49,35 @@ TEST(FieldLabelUITest, PlatesStayWholeOnScreenAndBelowTheCounter) {
         EXPECT_GE(centre->y - half.y, 0.0f);
         EXPECT_LE(centre->y + half.y, screen.y);
     }
+}
+
+TEST(FieldLabelUITest, OverlappingPlatesArePushedApartUpwardsAndOthersStay) {
+    using Box = FieldLabelUI::Box;
+    const Engine::Vector2 half(100.0f, 40.0f);
+    constexpr float GAP = FieldLabelUI::PLATE_GAP;
+    // Two neighbours' plates on one row, a third stacked onto them, and one far away.
+    std::vector<Box> boxes = {{{400, 500}, half}, {{330, 490}, half}, {{360, 530}, half}, {{100, 100}, half}};
+    FieldLabelUI::Separate(boxes);
+    EXPECT_EQ(boxes[1].centre, Engine::Vector2(330, 490)) << "the lowest stays";
+    EXPECT_EQ(boxes[3].centre, Engine::Vector2(100, 100)) << "a plate clear of the others stays";
+    EXPECT_FLOAT_EQ(boxes[0].centre.y, 490 + 80 + GAP);
+    EXPECT_FLOAT_EQ(boxes[2].centre.y, boxes[0].centre.y + 80 + GAP);
+    for (std::size_t i = 0; i < boxes.size(); ++i)
+        for (std::size_t j = i + 1; j < boxes.size(); ++j) {
+            const Engine::Vector2 gap =
+                glm::abs(boxes[i].centre - boxes[j].centre) - boxes[i].half - boxes[j].half;
+            EXPECT_TRUE(gap.x >= 0.0f || gap.y >= 0.0f) << i << " and " << j << " overlap";
+        }
+}
+
+TEST(FieldLabelUITest, PlatesKeepAPhonesSizeInALandscapeWindow) {
+    const Engine::Vector2 phone(720.0f, 1280.0f);
+    EXPECT_FLOAT_EQ(Games::Scenes::MainGame::UIs::ScreenPlacement::PhoneScale({720, 1280}, phone), 1.0f);
+    EXPECT_FLOAT_EQ(Games::Scenes::MainGame::UIs::ScreenPlacement::PhoneScale({480, 800}, phone), 0.625f);
+    // The window's shorter side decides: the world's scale follows the height there too.
+    EXPECT_FLOAT_EQ(Games::Scenes::MainGame::UIs::ScreenPlacement::PhoneScale({1920, 1080}, phone),
+                    1080.0f / 1280.0f);
+    EXPECT_FLOAT_EQ(Games::Scenes::MainGame::UIs::ScreenPlacement::PhoneScale({1920, 1080}, {0, 0}), 1.0f);
 }
 
 // Cap height of the plate's text at the reference resolution (720x1280, canvas scale 1): the top

@@ -181,3 +181,18 @@ TEST_F(ResultUITest, AnUnwiredScreenSaysWhatIsMissingAndStillRunsItsFadesOnTheDe
 }
 
 } // namespace
+
+TEST(ResultUISummaryTest, ReadsMinutesSecondsAndBlocks) {
+    struct Case {
+        float seconds;
+        int blocks;
+        const char* text;
+    };
+    const std::vector<Case> cases = {
+        {0.0f, 0, "0:00  ·  0 blocks"},       {59.99f, 7, "0:59  ·  7 blocks"},
+        {276.5f, 240, "4:36  ·  240 blocks"}, {3725.0f, 1200, "62:05  ·  1200 blocks"},
+        {-3.0f, -1, "0:00  ·  0 blocks"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ResultUI::SummaryText(c.seconds, c.blocks), c.text) << c.seconds;
+}
