@@ -113,14 +113,33 @@ void GuideView::PlaceEdgeArrow(const Target& target) {
         direction = -direction; // the projection of a point behind the eye is mirrored
     if (glm::length(direction) < 1e-3f)
         direction = Engine::Vector2(0.0f, -1.0f);
-    // Walk from the centre towards the target until the inset border is met.
-    const Engine::Vector2 half = glm::max(centre - Engine::Vector2(EDGE_INSET), Engine::Vector2(1.0f));
-    const float reach = std::min(half.x / std::max(std::fabs(direction.x), 1e-6f),
-                                 half.y / std::max(std::fabs(direction.y), 1e-6f));
-    UIs::ScreenPlacement::PlaceAt(*arrow, centre + direction * reach);
+    // Kept off the edges and below the counter at the top, sized like on a phone.
+    const float canvas = UIs::ScreenPlacement::ScaleOf(*arrow);
+    const float phone = UIs::ScreenPlacement::PhoneScaleOf(*arrow);
+    if (arrow->LocalScale() != Engine::Vector3(phone / canvas))
+        arrow->SetLocalScale(Engine::Vector3(phone / canvas));
+    const Engine::Vector2 low(EDGE_INSET * phone);
+    const Engine::Vector2 high = screen - Engine::Vector2(EDGE_INSET * phone, HUD_INSET * canvas);
+    UIs::ScreenPlacement::PlaceAt(*arrow, EdgePoint(screen, direction, low, high));
     // The sprite points down; turn it to point along `direction`.
     const float degrees = std::atan2(direction.y, direction.x) * 57.2957795f + 90.0f;
     arrow->SetLocalEulerAngles(Engine::Vector3(0.0f, 0.0f, degrees));
+}
+
+Engine::Vector2 GuideView::EdgePoint(Engine::Vector2 screen, Engine::Vector2 direction, Engine::Vector2 low,
+                                     Engine::Vector2 high) {
+    const Engine::Vector2 centre = screen * 0.5f;
+    high = glm::max(high, centre + Engine::Vector2(1.0f));
+    low = glm::min(low, centre - Engine::Vector2(1.0f));
+    // Walk from the centre towards the target until the box's border is met.
+    float reach = 1e30f;
+    for (int axis = 0; axis < 2; ++axis) {
+        if (std::fabs(direction[axis]) < 1e-6f)
+            continue;
+        const float border = direction[axis] > 0.0f ? high[axis] : low[axis];
+        reach = std::min(reach, (border - centre[axis]) / direction[axis]);
+    }
+    return reach < 1e30f ? centre + direction * reach : centre;
 }
 
 void GuideView::ShowMarker(bool show) {

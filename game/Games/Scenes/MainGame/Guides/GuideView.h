@@ -48,9 +48,15 @@ public:
     // Gathers the places and the player from the scene.
     void Refresh();
 
+    // Where the edge arrow stands for a target in `direction` from the screen's centre (pixels,
+    // origin bottom-left): on the border of the box `low`..`high`.
+    static Engine::Vector2 EdgePoint(Engine::Vector2 screen, Engine::Vector2 direction, Engine::Vector2 low,
+                                     Engine::Vector2 high);
+
     static constexpr float MARKER_HEIGHT = 3.2f;    // above the field, world units
     static constexpr float MARKER_BOB = 0.25f;      // up and down, world units
-    static constexpr float EDGE_INSET = 72.0f;      // the edge arrow's distance from the edge, pixels
+    static constexpr float EDGE_INSET = 72.0f;      // the edge arrow's distance from the edge, canvas units
+    static constexpr float HUD_INSET = 220.0f;      // from the top edge: below the counter, canvas units
     static constexpr float ARRIVED_DISTANCE = 1.5f; // on the ground: the player stands there, no marker
 
 protected:

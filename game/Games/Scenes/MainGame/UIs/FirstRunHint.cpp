@@ -2,6 +2,7 @@
 
 #include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
+#include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/Transform.h"
@@ -38,6 +39,8 @@ void FirstRunHint::Start() {
     }
     if (m_Hand)
         m_HandStart = m_Hand->AnchoredPosition();
+    if (const Engine::UI::RectTransform* root = RootRect())
+        m_RootPosition = root->AnchoredPosition();
     if (!m_Showing)
         Hide();
 }
@@ -50,6 +53,9 @@ void FirstRunHint::Update() {
         Hide();
         return;
     }
+    // Sized for the phone screen that fits the window: a wide window does not blow it up.
+    if (Engine::UI::RectTransform* root = RootRect())
+        ScreenPlacement::FitToPhone(*root, m_RootPosition);
     // Real time: the hint also plays while the stage still fades in.
     m_Time += Engine::Time::UnscaledDeltaTime();
     const float cycle = DRAG_SECONDS + 0.6f;
@@ -58,6 +64,11 @@ void FirstRunHint::Update() {
     // Up and a little to the side, as a thumb drags.
     if (m_Hand)
         m_Hand->SetAnchoredPosition(m_HandStart + Engine::Vector2(0.35f, 1.0f) * DRAG_PIXELS * eased);
+}
+
+Engine::UI::RectTransform* FirstRunHint::RootRect() const {
+    Engine::SceneObject* root = m_Root.Get();
+    return root ? root->GetComponent<Engine::UI::RectTransform>() : nullptr;
 }
 
 void FirstRunHint::Hide() {

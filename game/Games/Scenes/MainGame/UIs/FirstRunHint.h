@@ -35,10 +35,12 @@ protected:
 
 private:
     void Hide();
+    Engine::UI::RectTransform* RootRect() const;
 
     Engine::Ref<Engine::UI::RectTransform> m_Hand;
     Engine::Ref<Engine::SceneObject> m_Root;
     Engine::Vector2 m_HandStart{0.0f};
+    Engine::Vector2 m_RootPosition{0.0f}; // the hint's authored place over its anchor
     Engine::Vector3 m_PlayerStart{0.0f};
     Engine::Ref<Players::PlayerMover> m_Player;
     bool m_Showing = false;

@@ -69,6 +69,13 @@ float ScreenPlacement::PhoneScaleOf(const Engine::UI::RectTransform& element) {
                     PhoneScale(Engine::UI::Screen::Size(), (root ? root : canvas)->ReferenceResolution()));
 }
 
+void ScreenPlacement::FitToPhone(Engine::UI::RectTransform& element, Engine::Vector2 authored) {
+    const float fit = PhoneScaleOf(element) / ScaleOf(element);
+    if (element.LocalScale() != Engine::Vector3(fit))
+        element.SetLocalScale(Engine::Vector3(fit));
+    element.SetAnchoredPosition(authored * fit);
+}
+
 void ScreenPlacement::PlaceAt(Engine::UI::RectTransform& element, Engine::Vector2 pixel) {
     Engine::Vector2 origin(0.0f);
     if (const auto* parent = dynamic_cast<const Engine::UI::RectTransform*>(element.Parent())) {

@@ -35,6 +35,9 @@ public:
     // by its shorter side, so what sits over the world keeps its size next to the world.
     static float PhoneScaleOf(const Engine::UI::RectTransform& element);
     static float PhoneScale(Engine::Vector2 screen, Engine::Vector2 reference);
+    // Shrinks an element made of pictures (and its place from its anchor, `authored`) from the
+    // canvas's scale to the phone's: the same as the canvas on a phone.
+    static void FitToPhone(Engine::UI::RectTransform& element, Engine::Vector2 authored);
 };
 
 } // namespace Games::Scenes::MainGame::UIs

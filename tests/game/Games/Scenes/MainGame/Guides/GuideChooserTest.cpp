@@ -1,4 +1,5 @@
 #include "Games/Scenes/MainGame/Guides/GuideChooser.h"
+#include "Games/Scenes/MainGame/Guides/GuideView.h"
 
 #include <gtest/gtest.h>
 
@@ -108,4 +109,27 @@ TEST(GuideChooserTest, AmountBelowOneBlockCountsAsNothingCarried) {
     GuideChooser::Player player = At(0, 0, true, 2);
     player.carriedBlocks = 0;
     EXPECT_FALSE(GuideChooser::Choose({Payment(3, 1, 0, 9)}, player).has_value());
+}
+
+TEST(GuideViewTest, TheEdgeArrowStandsOnTheBorderBelowTheCounterInTheTargetsDirection) {
+    using Games::Scenes::MainGame::Guides::GuideView;
+    const Engine::Vector2 screen(720, 1280), low(72, 72), high(648, 1060);
+    struct Case {
+        const char* name;
+        Engine::Vector2 direction;
+        Engine::Vector2 point;
+    };
+    const std::vector<Case> cases = {
+        {"straight up: under the counter, not behind it", {0, 5}, {360, 1060}},
+        {"straight down", {0, -1}, {360, 72}},
+        {"left", {-3, 0}, {72, 640}},
+        {"up and right: the top border is met first", {288, 840}, {360 + 288 * 0.5f, 1060}},
+        {"down and right: the side is met first", {576, -100}, {648, 640 - 50}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Engine::Vector2 p = GuideView::EdgePoint(screen, c.direction, low, high);
+        EXPECT_NEAR(p.x, c.point.x, 1e-3f);
+        EXPECT_NEAR(p.y, c.point.y, 1e-3f);
+    }
 }
