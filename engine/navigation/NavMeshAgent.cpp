@@ -22,6 +22,7 @@ ENGINE_REGISTER_COMPONENT(NavMeshAgent) {
     fields.Add("m_StoppingDistance", &NavMeshAgent::m_StoppingDistance);
     fields.Add("m_Radius", &NavMeshAgent::m_Radius);
     fields.Add("m_Height", &NavMeshAgent::m_Height);
+    fields.Add("m_IsObstacle", &NavMeshAgent::m_IsObstacle);
 }
 
 NavAgentParams NavMeshAgent::Params() const {
@@ -176,22 +177,25 @@ bool NavMeshAgent::Warp(const Vector3& position) {
 }
 
 void NavMeshAgent::WriteTransform() {
-    if (!m_UpdatePosition)
+    if (!m_UpdatePosition || m_IsObstacle)
         return;
     m_Written = m_System->Crowd().Position(m_Id);
     GetTransform()->SetPosition(m_Written);
 }
 
 void NavMeshAgent::BeforeCrowdStep() {
-    if (!m_UpdatePosition)
+    if (!m_UpdatePosition && !m_IsObstacle)
         return;
     const Vector3 now = GetTransform()->Position();
-    if (Math::SqrMagnitude(now - m_Written) > MOVED_EPSILON * MOVED_EPSILON)
-        m_System->Crowd().Warp(m_Id, now);
+    if (Math::SqrMagnitude(now - m_Written) <= MOVED_EPSILON * MOVED_EPSILON)
+        return;
+    m_System->Crowd().Warp(m_Id, now);
+    if (m_IsObstacle)
+        m_Written = now;
 }
 
 void NavMeshAgent::AfterCrowdStep(float deltaTime) {
-    if (!IsOnNavMesh())
+    if (m_IsObstacle || !IsOnNavMesh())
         return;
     WriteTransform();
     if (!m_UpdateRotation)

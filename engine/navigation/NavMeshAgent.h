@@ -51,6 +51,10 @@ public:
     // Whether the agent moves its transform's position / turns it to face where it walks.
     bool UpdatePosition() const { return m_UpdatePosition; }
     void SetUpdatePosition(bool update);
+    // An obstacle to the crowd: the agent stands wherever its transform is (moved by something
+    // else, such as a physics body) and never moves or turns it; the others steer around it.
+    bool IsObstacle() const { return m_IsObstacle; }
+    void SetIsObstacle(bool obstacle) { m_IsObstacle = obstacle; }
     bool UpdateRotation() const { return m_UpdateRotation; }
     void SetUpdateRotation(bool update) { m_UpdateRotation = update; }
 
@@ -83,6 +87,7 @@ private:
     bool m_UpdatePosition = true;
     bool m_UpdateRotation = true;
     bool m_IsStopped = false;
+    bool m_IsObstacle = false;
 
     NavigationSystem* m_System = nullptr; // set while in the crowd
     int m_Id = -1;

@@ -303,3 +303,27 @@ TEST_F(NavComponents, FieldsLoadFromSceneData) {
     EXPECT_GT(fastest, 0.9f);
     EXPECT_LT(fastest, 1.01f);
 }
+
+TEST_F(NavComponents, AnObstacleAgentStandsWhereItsTransformIsAndWalkersSteerAroundIt) {
+    wall->SetActive(false);
+    ASSERT_TRUE(surface->BuildNavMesh());
+    NavMeshAgent* obstacle = Agent({0, 0, 0.05f});
+    obstacle->SetIsObstacle(true);
+    obstacle->SetSpeed(0.0f);
+    NavMeshAgent* walker = Agent(START);
+    ASSERT_TRUE(walker->SetDestination(GOAL));
+    Transform* body = obstacle->GetTransform();
+    Transform* feet = walker->GetTransform();
+    // Something else moves the obstacle, a little every frame, as a physics body does.
+    float nearest = 1e9f;
+    RunUntil(12.0f, [&] {
+        body->SetPosition(body->Position() + Vector3(0, 0, -0.1f * Time::DeltaTime()));
+        nearest = std::min(nearest, FlatDistance(feet->Position(), body->Position()));
+        return FlatDistance(feet->Position(), GOAL) < 0.3f;
+    });
+    EXPECT_LT(FlatDistance(feet->Position(), GOAL), 0.3f) << "the walker still arrives";
+    EXPECT_GT(nearest, obstacle->Radius()) << "it went around the obstacle, not through it";
+    EXPECT_NEAR(FlatDistance(obstacle->NextPosition(), body->Position()), 0.0f, 0.05f)
+        << "the crowd has the obstacle where its transform is";
+    EXPECT_NEAR(body->Position().x, 0.0f, 1e-4f) << "the crowd never moves the obstacle's transform";
+}

@@ -36,6 +36,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/input/InputSystem.h"
+#include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSurface.h"
 #include "engine/physics/BoxCollider.h"
 #include "engine/physics/Rigidbody.h"
@@ -388,6 +389,9 @@ TEST_F(ShippedStageTest, HoldsTheManagersTheCamerasAndTheCharacters) {
     ASSERT_NE(player, nullptr);
     EXPECT_NE(player->GetComponent<BackBasket>(), nullptr);
     EXPECT_NE(player->GetComponent<Games::Scenes::MainGame::Players::PlayerMover>(), nullptr);
+    auto* standIn = player->GetComponent<NavMeshAgent>();
+    ASSERT_NE(standIn, nullptr) << "the walkers steer around the player";
+    EXPECT_TRUE(standIn->IsObstacle());
     auto* animator = player->GetComponent<Animator>();
     ASSERT_NE(animator, nullptr);
     ASSERT_TRUE(animator->Controller());
