@@ -35,6 +35,7 @@ public:
     // The rectangle stretched from the start of the track to the value, and the one placed at it.
     void SetFillRect(RectTransform* fill);
     void SetHandleRect(RectTransform* handle);
+    RectTransform* FillRect() const { return m_FillRect.Get(); }
     Engine::Signal<float>& OnValueChanged() { return m_OnValueChanged; }
 
     void OnPointerDown(PointerEventData& eventData) override;

@@ -168,6 +168,7 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
     GameMenuUI::Panel afterTap = GameMenuUI::Panel::None;
     bool qualityRowShown = true, musicAfterToggle = true;
     float scaleWhileOpen = -1.0f;
+    Engine::Color musicFillOn, musicFillOff, musicFillBack, soundFill;
     Run(240, [&](long long frame) {
         Engine::World& world = Engine::World::Current();
         GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
@@ -188,14 +189,26 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
             ASSERT_NE(panel, nullptr);
             qualityRowShown = panel->QualityRow() && panel->QualityRow()->ActiveInHierarchy();
             ASSERT_NE(panel->MusicToggle(), nullptr);
+            using Games::Scenes::MainGame::UIs::SettingsPanelUI;
+            musicFillOn = SettingsPanelUI::FillColor(panel->MusicSlider());
             panel->MusicToggle()->SetIsOn(false);
             musicAfterToggle = Games::Settings::SettingsManager::Instance().Current().music;
+            musicFillOff = SettingsPanelUI::FillColor(panel->MusicSlider());
+            soundFill = SettingsPanelUI::FillColor(panel->SoundSlider());
+            panel->MusicToggle()->SetIsOn(true);
+            musicFillBack = SettingsPanelUI::FillColor(panel->MusicSlider());
+            panel->MusicToggle()->SetIsOn(false);
         }
     });
     EXPECT_EQ(afterTap, GameMenuUI::Panel::Settings);
     EXPECT_EQ(scaleWhileOpen, 0.0f) << "the settings panel stops play too";
     EXPECT_FALSE(qualityRowShown) << "no renderer tiers are installed, so no quality option";
     EXPECT_FALSE(musicAfterToggle);
+    using Games::Scenes::MainGame::UIs::SettingsPanelUI;
+    EXPECT_EQ(musicFillOff, SettingsPanelUI::VOLUME_OFF_COLOR) << "music off greys its volume";
+    EXPECT_NE(musicFillOn, SettingsPanelUI::VOLUME_OFF_COLOR);
+    EXPECT_EQ(musicFillBack, musicFillOn) << "and music on gives it its colour back";
+    EXPECT_EQ(soundFill, musicFillOn) << "the sound effects, still on, keep theirs";
     std::ifstream in(m_Sandbox.DataPath() / "settings.json");
     const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(saved.is_object());

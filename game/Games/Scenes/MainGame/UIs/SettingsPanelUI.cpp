@@ -1,6 +1,8 @@
 #include "Games/Scenes/MainGame/UIs/SettingsPanelUI.h"
 
 #include "Games/Settings/SettingsManager.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 
 namespace Games::Scenes::MainGame::UIs {
 
@@ -36,7 +38,31 @@ const char* SettingsPanelUI::QualityCaption(GameSettings::GraphicsQuality qualit
     return "Auto";
 }
 
+namespace {
+
+Engine::UI::Image* FillImage(const Engine::UI::Slider* slider) {
+    Engine::UI::RectTransform* fill = slider ? slider->FillRect() : nullptr;
+    return fill ? fill->GetComponent<Engine::UI::Image>() : nullptr;
+}
+
+} // namespace
+
+Engine::Color SettingsPanelUI::FillColor(const Engine::UI::Slider* slider) {
+    const Engine::UI::Image* image = FillImage(slider);
+    return image ? image->GetColor() : Engine::Color(1.0f, 1.0f, 1.0f);
+}
+
+void SettingsPanelUI::ShowVolumesInUse() {
+    const GameSettings& s = SettingsManager::Instance().Current();
+    if (Engine::UI::Image* fill = FillImage(m_SoundSlider.Get()))
+        fill->SetColor(s.sound_effects ? m_SoundFillColor : VOLUME_OFF_COLOR);
+    if (Engine::UI::Image* fill = FillImage(m_MusicSlider.Get()))
+        fill->SetColor(s.music ? m_MusicFillColor : VOLUME_OFF_COLOR);
+}
+
 void SettingsPanelUI::Awake() {
+    m_SoundFillColor = FillColor(m_SoundSlider.Get());
+    m_MusicFillColor = FillColor(m_MusicSlider.Get());
     for (Engine::UI::Toggle* toggle : {m_SoundToggle.Get(), m_MusicToggle.Get(), m_VibrationToggle.Get()})
         if (toggle)
             m_ControlConnections.push_back(
@@ -75,6 +101,7 @@ void SettingsPanelUI::Refresh() {
         row->SetActive(SettingsManager::HasGraphicsTiers());
     if (m_QualityText)
         m_QualityText->SetText(QualityCaption(s.graphics_quality));
+    ShowVolumesInUse();
     m_Refreshing = false;
 }
 
@@ -93,6 +120,7 @@ void SettingsPanelUI::OnChangedControl() {
     if (m_VibrationToggle)
         s.vibration = m_VibrationToggle->IsOn();
     SettingsManager::Instance().Set(s);
+    ShowVolumesInUse();
 }
 
 void SettingsPanelUI::OnClickedQuality() {

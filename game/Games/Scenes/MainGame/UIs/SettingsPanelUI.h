@@ -28,6 +28,9 @@ public:
     Engine::UI::Slider* SoundSlider() const { return m_SoundSlider.Get(); }
     Engine::UI::Toggle* MusicToggle() const { return m_MusicToggle.Get(); }
     Engine::UI::Slider* MusicSlider() const { return m_MusicSlider.Get(); }
+    static constexpr Engine::Color VOLUME_OFF_COLOR{0.72f, 0.70f, 0.75f, 1.0f};
+    // The colour a volume's fill shows now (white without a fill).
+    static Engine::Color FillColor(const Engine::UI::Slider* slider);
     Engine::UI::Toggle* VibrationToggle() const { return m_VibrationToggle.Get(); }
     Engine::SceneObject* QualityRow() const { return m_QualityRow.Get(); }
 
@@ -44,6 +47,8 @@ protected:
 private:
     void OnChangedControl();
     void OnClickedQuality();
+    // A volume whose sound is switched off shows its fill in grey.
+    void ShowVolumesInUse();
 
     Engine::Ref<Engine::UI::Toggle> m_SoundToggle;
     Engine::Ref<Engine::UI::Slider> m_SoundSlider;
@@ -56,6 +61,9 @@ private:
     // The controls' and the quality button's events, heard until OnDestroy.
     std::vector<Engine::Connection> m_ControlConnections;
     bool m_Refreshing = false;
+    // The volume fills' authored colours: sound effects, music.
+    Engine::Color m_SoundFillColor{1.0f, 1.0f, 1.0f};
+    Engine::Color m_MusicFillColor{1.0f, 1.0f, 1.0f};
 };
 
 } // namespace Games::Scenes::MainGame::UIs
