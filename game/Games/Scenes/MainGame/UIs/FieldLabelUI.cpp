@@ -37,16 +37,16 @@ void FieldLabelUI::Build() {
         const Objects::BlockPaymentField* field = object ? object->PaymentField() : nullptr;
         if (Engine::TextMesh* source =
                 field ? field->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true) : nullptr)
-            AddPlate(*tmpl, *source);
+            AddPlate(*tmpl, *source, 0.0f);
     }
     if (Engine::World::HasCurrent())
         if (const auto* reset = Engine::World::Current().FindObjectOfType<Objects::StageResetField>(true))
             if (Engine::TextMesh* source =
                     reset->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true))
-                AddPlate(*tmpl, *source);
+                AddPlate(*tmpl, *source, RESET_PLATE_WIDTH);
 }
 
-void FieldLabelUI::AddPlate(const Engine::Template& tmpl, Engine::TextMesh& source) {
+void FieldLabelUI::AddPlate(const Engine::Template& tmpl, Engine::TextMesh& source, float width) {
     Engine::SceneObject* plate = Engine::Instantiate(tmpl, GetTransform());
     Label label;
     label.source.Reset(&source);
@@ -54,6 +54,8 @@ void FieldLabelUI::AddPlate(const Engine::Template& tmpl, Engine::TextMesh& sour
     label.text.Reset(plate->GetComponentInChildren<Engine::UI::Text>(true));
     if (const Engine::UI::RectTransform* rect = label.plate.Get())
         label.size = rect->SizeDelta();
+    if (width > 0.0f)
+        label.size.x = width;
     if (const Engine::UI::Text* text = label.text.Get())
         label.fontSize = text->FontSize();
     // The world copy would only double the text; it keeps the text for the plate.
@@ -75,29 +77,36 @@ void FieldLabelUI::LateUpdate() {
         } else {
             Show(m_Labels[i], std::nullopt);
         }
-    Separate(m_Boxes);
+    Separate(m_Boxes, m_Limit.y, m_Limit.x);
     for (std::size_t k = 0; k < m_Shown.size(); ++k)
         Show(m_Labels[m_Shown[k]], m_Boxes[k]);
 }
 
-void FieldLabelUI::Separate(std::vector<Box>& boxes) {
+void FieldLabelUI::Separate(std::vector<Box>& boxes, float top, float right) {
     std::vector<std::size_t> order(boxes.size());
     for (std::size_t i = 0; i < order.size(); ++i)
         order[i] = i;
     std::stable_sort(order.begin(), order.end(),
                      [&](std::size_t a, std::size_t b) { return boxes[a].centre.y < boxes[b].centre.y; });
-    // Each plate, from the lowest up, rises above every lower plate it overlaps.
     for (std::size_t n = 1; n < order.size(); ++n) {
         Box& box = boxes[order[n]];
-        for (bool moved = true; moved;) {
+        bool moved = true;
+        for (std::size_t pass = 0; moved && pass <= n; ++pass) {
             moved = false;
             for (std::size_t m = 0; m < n; ++m) {
                 const Box& below = boxes[order[m]];
                 const Engine::Vector2 gap = glm::abs(box.centre - below.centre) - box.half - below.half;
-                if (gap.x < 0.0f && gap.y < 0.0f) {
-                    box.centre.y = below.centre.y + below.half.y + box.half.y + PLATE_GAP;
-                    moved = true;
-                }
+                if (gap.x >= 0.0f || gap.y >= 0.0f)
+                    continue;
+                const float rise = below.centre.y + below.half.y + box.half.y + PLATE_GAP - box.centre.y;
+                const float side = PLATE_GAP - gap.x;
+                const float away = box.centre.x >= below.centre.x ? 1.0f : -1.0f;
+                if (box.centre.y + rise + box.half.y <= top && rise <= side)
+                    box.centre.y += rise;
+                else
+                    box.centre.x = std::clamp(box.centre.x + away * side, box.half.x,
+                                              std::max(box.half.x, right - box.half.x));
+                moved = true;
             }
         }
     }
@@ -132,6 +141,8 @@ std::optional<FieldLabelUI::Box> FieldLabelUI::Measure(Label& label, bool keepIn
     if (Engine::UI::Text* text = label.text.Get())
         text->SetFontSize(label.fontSize * fit);
     const Engine::Vector2 half = plate->SizeDelta() * scale * 0.5f;
+    m_Limit = Engine::Vector2(seen->screen.x - EDGE_MARGIN,
+                              seen->screen.y - std::max(EDGE_MARGIN, TOP_BAND * scale));
     const std::optional<Engine::Vector2> centre =
         PlateCentre(seen->pixel, half, seen->screen, TOP_BAND * scale, keepInside);
     if (!centre)

@@ -53,10 +53,13 @@ public:
     // bottom-left): none when the point is off screen and the plate need not stay inside;
     // otherwise the point moved just enough to keep the whole plate on screen and below the
     // top band.
-    static constexpr float PLATE_GAP = 6.0f; // pixels between plates pushed apart
+    static constexpr float PLATE_GAP = 6.0f;           // pixels between plates pushed apart
+    static constexpr float RESET_PLATE_WIDTH = 380.0f; // canvas units: its warning on one line
 
-    // Moves plates up, lowest first, until no two overlap.
-    static void Separate(std::vector<Box>& boxes);
+    // Moves plates apart, lowest first: a plate that meets a lower one rises above it, or steps
+    // aside when that is the shorter way or rising would take it past `top` (pixels); sideways it
+    // stays between 0 and `right` (pixels).
+    static void Separate(std::vector<Box>& boxes, float top, float right);
 
     static std::optional<Engine::Vector2> PlateCentre(Engine::Vector2 anchor, Engine::Vector2 half,
                                                       Engine::Vector2 screen, float topBand, bool keepInside);
@@ -66,7 +69,7 @@ protected:
 
 private:
     void Build();
-    void AddPlate(const Engine::Template& tmpl, Engine::TextMesh& source);
+    void AddPlate(const Engine::Template& tmpl, Engine::TextMesh& source, float width);
     // Sizes the plate and gives its place on screen, or none when it is not shown.
     std::optional<Box> Measure(Label& label, bool keepInside);
     void Show(Label& label, const std::optional<Box>& box);
@@ -75,6 +78,7 @@ private:
     std::vector<Label> m_Labels;
     std::vector<Box> m_Boxes;         // reused every frame
     std::vector<std::size_t> m_Shown; // the label of each box
+    Engine::Vector2 m_Limit{0.0f};    // the highest and rightmost a plate may reach, pixels
     bool m_Built = false;
 };
 

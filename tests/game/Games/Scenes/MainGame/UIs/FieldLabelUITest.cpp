@@ -57,7 +57,7 @@ TEST(FieldLabelUITest, OverlappingPlatesArePushedApartUpwardsAndOthersStay) {
     constexpr float GAP = FieldLabelUI::PLATE_GAP;
     // Two neighbours' plates on one row, a third stacked onto them, and one far away.
     std::vector<Box> boxes = {{{400, 500}, half}, {{330, 490}, half}, {{360, 530}, half}, {{100, 100}, half}};
-    FieldLabelUI::Separate(boxes);
+    FieldLabelUI::Separate(boxes, 1000.0f, 720.0f);
     EXPECT_EQ(boxes[1].centre, Engine::Vector2(330, 490)) << "the lowest stays";
     EXPECT_EQ(boxes[3].centre, Engine::Vector2(100, 100)) << "a plate clear of the others stays";
     EXPECT_FLOAT_EQ(boxes[0].centre.y, 490 + 80 + GAP);
@@ -68,6 +68,15 @@ TEST(FieldLabelUITest, OverlappingPlatesArePushedApartUpwardsAndOthersStay) {
                 glm::abs(boxes[i].centre - boxes[j].centre) - boxes[i].half - boxes[j].half;
             EXPECT_TRUE(gap.x >= 0.0f || gap.y >= 0.0f) << i << " and " << j << " overlap";
         }
+
+    // Under the counter's band a plate steps aside instead; so does one that overlaps a little
+    // at the side and much in height.
+    std::vector<Box> high = {{{360, 900}, half}, {{380, 930}, half}, {{150, 100}, half}, {{340, 110}, half}};
+    FieldLabelUI::Separate(high, 1000.0f, 720.0f);
+    EXPECT_EQ(high[0].centre, Engine::Vector2(360, 900));
+    EXPECT_EQ(high[1].centre, Engine::Vector2(360 + 200 + GAP, 930));
+    EXPECT_EQ(high[2].centre, Engine::Vector2(150, 100));
+    EXPECT_EQ(high[3].centre, Engine::Vector2(150 + 200 + GAP, 110));
 }
 
 TEST(FieldLabelUITest, PlatesKeepAPhonesSizeInALandscapeWindow) {
