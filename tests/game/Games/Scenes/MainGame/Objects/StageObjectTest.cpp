@@ -27,6 +27,7 @@ protected:
     void ExpectNothingPresented() {
         EXPECT_EQ(Manager().ProcessingCompleteDirectorCount(), 0);
         EXPECT_EQ(SoundCount(SEParam::SEType::AppearanceAndComplete), 0);
+        EXPECT_EQ(SoundCount(SEParam::SEType::Appearance), 0);
         EXPECT_EQ(AllEffectCount(), 0);
         for (const char* name : {"Home", "House", "Shop", "Road"}) {
             const std::string directors = std::string(name) + "/Directors/";
