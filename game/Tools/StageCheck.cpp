@@ -5,14 +5,11 @@
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Apps/GameWiring.h"
 #include "Games/DataTables/ObjectTable.h"
-#include "Games/Saves/SaveDataManager.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
-#include "Games/Scenes/SceneManager.h"
-#include "NavMeshSurfaceCreator.h"
 #include "Tools/SceneIndex.h"
 #include "Tools/StageSetup.h"
 #include "engine/core/Log.h"
@@ -112,7 +109,7 @@ void LoadEverything() {
 struct Checker {
     std::vector<std::string> faults;
     SceneIndex index;
-    // Fields already named unreachable, by their objects' name paths.
+    // Fields already named unreachable, by their name paths.
     std::set<std::string> unreachable;
 
     void Fault(std::string line) { faults.push_back(std::move(line)); }

@@ -263,7 +263,7 @@ std::vector<LegendEntry> Legend(Rgb groundColour) {
     return {{Mix(groundColour, WALKABLE, WALKABLE_ALPHA), false, "walkable ground (the nav mesh)"},
             {groundColour, false, "ground the player cannot walk on"},
             {HEDGE, false, "hedge"},
-            {LOT, true, "free lot: room for a building and its fields"},
+            {LOT, true, "free lot: 4 x 4 m clear, reachable once all stands"},
             {BUILDINGS[0], false, "a building in its own colour (label: id, need, state)"},
             {Mix(BUILDINGS[0], PAPER, 0.55f), false, "the same building, pale: closed at the start"},
             {PAYMENT, true, "payment field (pay)"},

@@ -16,7 +16,7 @@ namespace Tools {
 class StageMap {
 public:
     static constexpr int PIXELS_PER_METRE = 20;
-    // The side of a free lot: room for a building and the fields in front of it.
+    // The side of a free lot: room for a small building (a town house and its payment field).
     static constexpr float LOT_METRES = 4.0f;
 
     // Label boxes (in pixels, in the order given) moved apart so that none covers another: each
