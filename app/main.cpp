@@ -31,12 +31,14 @@ Usage: blocktown [options]
   --frames N          stop after N frames
   --width W           window width in screen units (default 720)
   --height H          window height in screen units (default 1280)
-  --screenshot FILE   write the last drawn frame to FILE as PNG (windowed; with --frames N)
+  --screenshot FILE   write the last drawn frame to FILE as PNG (windowed, so not with
+                      --headless; with --frames N)
   --quality TIER      graphics quality: low, medium or high, over the settings file's for this
                       run (default: the settings file's; its "auto" is chosen from the GL
                       renderer, a software rasterizer gets low)
   --seed S            seed of the random numbers (default 1)
-  --assets DIR        read game data from DIR instead of the assets folder beside the program
+  --assets DIR        read game data from DIR instead of the assets folder beside the program;
+                      a missing or empty assets folder exits with status 4
   --data-dir DIR      keep player data (the save file) in DIR
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
                       one running game per folder: a second one exits with status 3
@@ -53,6 +55,9 @@ Usage: blocktown [options]
   --help              show this text
 )";
 
+// The exit status of a run without a usable assets folder.
+constexpr int NO_ASSETS = 4;
+
 bool ParseInt(const std::string& text, long long& out) {
     char* end = nullptr;
     out = std::strtoll(text.c_str(), &end, 10);
@@ -64,9 +69,9 @@ bool ParseInt(const std::string& text, long long& out) {
 int main(int argc, char** argv) {
     Engine::ApplicationOptions options;
     options.headless = false;
-    options.findAssets = true;
     Bots::AutoPlayRun::Options autoPlay;
     Tools::ToolOptions tools;
+    std::string assetsDir;
 #ifdef NDEBUG
     bool debugMenu = false;
 #else
@@ -123,7 +128,7 @@ int main(int argc, char** argv) {
             number(s);
             options.seed = static_cast<std::uint64_t>(s);
         } else if (a == "--assets") {
-            value(options.assetsDir);
+            value(assetsDir);
         } else if (a == "--data-dir") {
             value(options.dataDir);
         } else if (a == "--report") {
@@ -169,10 +174,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (tools.check)
-        return Tools::StageCheck::Run(options);
-    if (!tools.mapPath.empty())
-        return Tools::StageMap::Run(options, tools.mapPath);
+    // A window is what a screenshot is taken of.
+    if (!options.screenshotPath.empty() && options.headless) {
+        std::fprintf(stderr, "blocktown: --screenshot needs a window; it cannot go with --headless\n");
+        return 2;
+    }
+    // Without the game's data there is nothing to run (the error line names the folder).
+    if (tools.check || !tools.mapPath.empty()) {
+        if (!Engine::Application::FindAssets(assetsDir))
+            return NO_ASSETS;
+        return tools.check ? Tools::StageCheck::Run(options) : Tools::StageMap::Run(options, tools.mapPath);
+    }
 
     // One running game per data folder, held until the process ends; a second one writes nothing.
     Engine::DataFolderLock folderLock;
@@ -183,6 +195,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
         return 3;
     }
+    if (!Engine::Application::FindAssets(assetsDir))
+        return NO_ASSETS;
     Tools::ToolRun toolRun;
     if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
         return 2;

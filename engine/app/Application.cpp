@@ -83,8 +83,6 @@ Application::Application(ApplicationOptions options) : m_Options(std::move(optio
     s_Current = this;
     Time::Reset();
     Random::InitState(m_Options.seed);
-    if (m_Options.findAssets)
-        FindAssets();
     if (!m_Options.dataDir.empty())
         Paths::SetPersistentDataPath(m_Options.dataDir);
     m_World = std::make_unique<World>();
@@ -92,15 +90,16 @@ Application::Application(ApplicationOptions options) : m_Options(std::move(optio
     LoadProjectSettings(*m_World);
 }
 
-void Application::FindAssets() {
+bool Application::FindAssets(const std::string& assetsDir) {
     const std::filesystem::path programDir = Paths::ProgramFolder();
     std::string found;
-    if (!AssetPaths::UseProgramFolders(programDir, m_Options.assetsDir, found))
-        return;
+    if (!AssetPaths::UseProgramFolders(programDir, assetsDir, found))
+        return false;
     std::string roots;
     for (const std::filesystem::path& root : AssetPaths::Roots())
         roots += (roots.empty() ? "" : " and ") + root.string();
     Log::Info("assets: {} (found by {})", roots, found);
+    return true;
 }
 
 Application::~Application() {

@@ -25,10 +25,7 @@ struct ApplicationOptions {
     bool headless = true;
     long long frames = -1; // -1: until quit
     std::uint64_t seed = 1;
-    // The program's own run: the asset folders are found beside the executable (tests set theirs).
-    bool findAssets = false;
-    std::string assetsDir; // with findAssets, replaces the assets folder found beside the program
-    std::string dataDir;   // empty: the default persistent data folder
+    std::string dataDir; // empty: the default persistent data folder
     std::string reportPath;
     int firstScene = 0;
     int width = 720;
@@ -44,6 +41,10 @@ public:
     ~Application();
 
     static Application* Current();
+    // The program's own run, before an application is built: sets the asset roots found beside
+    // the executable (a non-empty `assetsDir` replaces the assets folder) and names them in the
+    // log. False, with an error line, when there is no usable assets folder (tests set theirs).
+    static bool FindAssets(const std::string& assetsDir);
     // Raised on the main thread when the player may be leaving: the window loses focus or is
     // minimised, or the run is about to end (window closed, SIGINT, SIGTERM, frame limit). What
     // must not be lost is written then. Only the loop and its windowed runner raise it.
@@ -104,8 +105,6 @@ private:
 
     // Raises OnLeaveForegroundAction.
     static void NotifyLeaveForeground();
-    // Sets the asset roots found beside the executable and names them in the log.
-    void FindAssets();
     int RunHeadless();
     // No quit asked for (by the game, SIGINT or SIGTERM) and the frame limit not reached.
     bool KeepRunning() const;

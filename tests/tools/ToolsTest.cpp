@@ -94,6 +94,57 @@ TEST_F(Tools, CheckFindsAWalkerTargetOffTheWalkableGround) {
     EXPECT_NE(out.find("check: 1 fault\n"), std::string::npos) << out;
 }
 
+TEST_F(Tools, ProgramRefusesARunWithoutAssetsOrAScreenshotWithoutAWindow) {
+    const fs::path empty = m_Dir.Path() / "empty";
+    fs::create_directories(empty);
+    struct Case {
+        std::vector<std::string> args;
+        int code;
+        std::string line;
+    };
+    const std::string data = (m_Dir.Path() / "data").string();
+    const Case cases[] = {
+        {{"--headless", "--frames", "5", "--data-dir", data, "--assets", (m_Dir.Path() / "asets").string()},
+         4,
+         "assets folder " + (m_Dir.Path() / "asets").string() + " is missing"},
+        {{"--headless", "--frames", "5", "--data-dir", data, "--assets", empty.string()},
+         4,
+         "assets folder " + empty.string() + " is empty"},
+        {{"--check", "--assets", empty.string()}, 4, "is empty"},
+        {{"--headless", "--frames", "5", "--data-dir", data, "--screenshot",
+          (m_Dir.Path() / "s.png").string()},
+         2,
+         "--screenshot needs a window; it cannot go with --headless"},
+    };
+    for (const Case& c : cases) {
+        std::string out;
+        EXPECT_EQ(RunProgram(c.args, m_Dir.Path() / "log", out, 60), c.code) << out;
+        EXPECT_NE(out.find(c.line), std::string::npos) << c.line << "\n" << out;
+    }
+    EXPECT_FALSE(fs::exists(m_Dir.Path() / "s.png"));
+    EXPECT_FALSE(fs::exists(fs::path(data) / "savedata.json")) << "a refused run writes no progress";
+}
+
+TEST_F(Tools, CheckNamesAFieldOutsideTheWalkableTownOnTheStageWhereItsObjectOpens) {
+    // The cafe moved over the west hedge: it opens after the road north, out of the player's reach.
+    const fs::path assets = CopyAssets();
+    Replace(assets / "Scenes/MainGame.json", "\"name\": \"Cafe\", \"position\": [-5.5, 0, 20]",
+            "\"name\": \"Cafe\", \"position\": [-16, 0, 20]");
+    std::string out;
+    EXPECT_EQ(RunProgram({"--check", "--assets", assets.string()}, m_Dir.Path() / "log", out), 1) << out;
+    EXPECT_TRUE(std::regex_search(
+        out,
+        std::regex(R"(check: Scenes/MainGame\.json: /objects/[0-9/a-z]+: object 9 'Stage/Objects/Cafe': )"
+                   R"(its payment field at \(-16\.0, [0-9.]+\) cannot be reached on the nav mesh from the )"
+                   R"(player's start \(0\.0, -12\.2\) with objects 1, 2, 3, 5, 7 completed; )"
+                   R"(the nearest walkable point is \(-10\.[0-9], [0-9.]+\))")))
+        << out;
+    EXPECT_NE(out.find("its production field at (-16.0"), std::string::npos) << out;
+    // Said at once, not after a bot that wanders for half an hour of game time.
+    EXPECT_EQ(out.find("the bot did not clear"), std::string::npos) << out;
+    EXPECT_NE(out.find("check: 2 faults\n"), std::string::npos) << out;
+}
+
 TEST_F(Tools, MapOfTheShippedStageShowsTheTown) {
     const fs::path png = m_Dir.Path() / "map.png";
     std::string out;
@@ -103,22 +154,32 @@ TEST_F(Tools, MapOfTheShippedStageShowsTheTown) {
     ASSERT_TRUE(image.LoadPng(png.string()));
     EXPECT_GT(image.Width(), 800);
     EXPECT_GT(image.Height(), 800);
-    // Footprints in the three state colours: the first building stands completed, the next ones
-    // are open or closed.
-    int completed = 0, opened = 0, closed = 0;
-    for (int y = 0; y < image.Height(); ++y)
-        for (int x = 0; x < image.Width(); ++x) {
-            const uint8_t* p = image.Pixel(x, y);
-            auto near = [p](int r, int g, int b) {
-                return std::abs(p[0] - r) < 30 && std::abs(p[1] - g) < 30 && std::abs(p[2] - b) < 30;
-            };
-            completed += near(70, 170, 80);
-            opened += near(240, 150, 40);
-            closed += near(120, 130, 150);
-        }
-    EXPECT_GT(completed, 2000);
-    EXPECT_GT(opened, 2000);
-    EXPECT_GT(closed, 10000);
+    // Buildings each in a colour of their own, pale while closed; hedges; the walkable ground
+    // tinted over the grass; free lots outlined.
+    struct Colour {
+        const char* what;
+        int r, g, b;
+        int atLeast;
+    };
+    const Colour colours[] = {
+        {"the cottage, completed", 214, 39, 40, 2000},
+        {"the bakery, open", 31, 119, 180, 2000},
+        {"the clock tower, closed and pale", 185, 185, 240, 1000},
+        {"hedges", 30, 90, 40, 20000},
+        {"walkable ground", 232, 235, 164, 100000},
+        {"free lot outlines", 20, 100, 220, 1000},
+    };
+    for (const Colour& c : colours) {
+        int count = 0;
+        for (int y = 0; y < image.Height(); ++y)
+            for (int x = 0; x < image.Width(); ++x) {
+                const uint8_t* p = image.Pixel(x, y);
+                count += std::abs(p[0] - c.r) < 12 && std::abs(p[1] - c.g) < 12 && std::abs(p[2] - c.b) < 12;
+            }
+        EXPECT_GT(count, c.atLeast) << c.what;
+    }
+    EXPECT_TRUE(std::regex_search(out, std::regex(R"(map: free lots of 4 x 4 m at \(-?[0-9]+, -?[0-9]+\))")))
+        << out;
 }
 
 TEST_F(Tools, WatchedTableEditChangesTheRunningGame) {

@@ -95,7 +95,7 @@ bool SettingsManager::Save() {
     return true;
 }
 
-void SettingsManager::Apply() const {
+void SettingsManager::Apply() {
     Libraries::Devices::Vibration::SetEnabled(m_Settings.vibration);
     if (std::shared_ptr<Engine::AudioMixer> mixer = Engine::Assets::Load<Engine::AudioMixer>(MIXER_PATH)) {
         AudioMixerExtension::SetLinearVolumeToMixerGroup(
@@ -107,8 +107,7 @@ void SettingsManager::Apply() const {
         for (Engine::AudioSource* source :
              Engine::World::Current().FindObjectsOfType<Engine::AudioSource>(true))
             source->RefreshVolume();
-    if (Handler())
-        Handler()(m_Settings.graphics_quality);
+    m_IsGraphicsQualitySlow = Handler() && Handler()(m_Settings.graphics_quality);
 }
 
 } // namespace Games::Settings

@@ -202,6 +202,50 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
     EXPECT_EQ(saved["music"], false);
 }
 
+TEST_F(PlayScreen, OnASoftwareRendererTheSettingsSayAQualityAboveLowIsSlow) {
+    using Games::Settings::SettingsManager;
+    using Quality = Games::Settings::GameSettings::GraphicsQuality;
+    bool noteAtLow = true, noteAtMedium = false;
+    Quality chosen = Quality::Auto;
+    Run(240, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        auto tap = [&world](const std::string& name) {
+            for (auto* button : world.FindObjectsOfType<Games::Buttons::ButtonController>())
+                if (button->GetSceneObject()->Name() == name)
+                    world.GetSystem<Engine::InputSystem>().Scripted().Tap(
+                        button->GetSceneObject()
+                            ->GetComponent<Engine::UI::RectTransform>()
+                            ->ScreenRect()
+                            .center());
+        };
+        auto* panel = world.FindObjectOfType<Games::Scenes::MainGame::UIs::SettingsPanelUI>(true);
+        if (!panel)
+            return;
+        if (frame == 100)
+            tap("Gear");
+        if (frame == 110) {
+            // The renderer of a machine that draws in software: medium and high are slow there.
+            SettingsManager::SetGraphicsQualityHandler(
+                [](Quality q) { return q == Quality::Medium || q == Quality::High; });
+            Games::Settings::GameSettings low = SettingsManager::Instance().Current();
+            low.graphics_quality = Quality::Low;
+            SettingsManager::Instance().Set(low);
+            panel->Refresh();
+            ASSERT_NE(panel->QualitySlowNote(), nullptr);
+            noteAtLow = panel->QualitySlowNote()->ActiveInHierarchy();
+            tap("Quality");
+        }
+        if (frame == 120) {
+            noteAtMedium = panel->QualitySlowNote()->ActiveInHierarchy();
+            chosen = SettingsManager::Instance().Current().graphics_quality;
+        }
+    });
+    SettingsManager::SetGraphicsQualityHandler({});
+    EXPECT_FALSE(noteAtLow);
+    EXPECT_EQ(chosen, Quality::Medium) << "the quality button was tapped once from low";
+    EXPECT_TRUE(noteAtMedium);
+}
+
 TEST_F(PlayScreen, QuitSavesTheProgressThenEndsTheRun) {
     long long lastFrame = 0;
     bool quitAsked = false;

@@ -30,6 +30,8 @@ public:
     Engine::UI::Slider* MusicSlider() const { return m_MusicSlider.Get(); }
     Engine::UI::Toggle* VibrationToggle() const { return m_VibrationToggle.Get(); }
     Engine::SceneObject* QualityRow() const { return m_QualityRow.Get(); }
+    // The line under the quality control, shown while the tier in use is slow on this machine.
+    Engine::SceneObject* QualitySlowNote() const { return m_QualitySlowNote.Get(); }
 
     // The next quality tier after `quality`, round: auto, low, medium, high.
     static Settings::GameSettings::GraphicsQuality
@@ -44,6 +46,7 @@ protected:
 private:
     void OnChangedControl();
     void OnClickedQuality();
+    void ShowQuality();
 
     Engine::Ref<Engine::UI::Toggle> m_SoundToggle;
     Engine::Ref<Engine::UI::Slider> m_SoundSlider;
@@ -53,6 +56,7 @@ private:
     Engine::Ref<Engine::SceneObject> m_QualityRow;
     Engine::Ref<Buttons::ButtonController> m_QualityButton;
     Engine::Ref<Engine::UI::Text> m_QualityText;
+    Engine::Ref<Engine::SceneObject> m_QualitySlowNote;
     // The controls' and the quality button's events, heard until OnDestroy.
     std::vector<Engine::Connection> m_ControlConnections;
     bool m_Refreshing = false;
