@@ -187,7 +187,7 @@ void SaveDataManager::Submit() {
     if (table && (!table->Elements() || table->Elements()->empty())) {
         // The stage shows no object, so the record no longer holds what the file holds.
         if (!m_IsTableBrokenReported)
-            Engine::Log::Error("save file {} not written in this run: the object table has no rows, and "
+            Engine::Log::Error("save file {} not written while the object table has no rows: "
                                "writing would erase the progress of the objects it lost",
                                path);
         m_IsTableBrokenReported = true;
@@ -207,7 +207,8 @@ void SaveDataManager::Submit() {
             return std::any_of(rows.begin(), rows.end(),
                                [id](const ObjectTable::Data& row) { return row.Id == id; });
         };
-        m_Writer->Submit(m_SaveData->Bounded(isKnown, table->ObjectCount()).ToJson());
+        const size_t capacity = std::max(table->ObjectCount(), table->Elements()->size());
+        m_Writer->Submit(m_SaveData->Bounded(isKnown, capacity).ToJson());
     } else {
         m_Writer->Submit(m_SaveData->ToJson());
     }
