@@ -91,33 +91,33 @@ public:
         constexpr std::string_view BOM = "\xEF\xBB\xBF";
         if (m_Text.substr(0, BOM.size()) == BOM)
             m_Pos = BOM.size();
-        if (!Open('{'))
+        if (!Take('{'))
             return false;
-        if (Close('}'))
+        if (Take('}'))
             return AtEnd();
         do {
             Member member;
             SkipSpace();
-            if (!Peek('"') || !Value(member.key) || !Open(':') || !Value(member.value))
+            if (!Peek('"') || !Value(member.key) || !Take(':') || !Value(member.value))
                 return false;
             members.push_back(member);
-        } while (Open(','));
-        return Close('}') && AtEnd();
+        } while (Take(','));
+        return Take('}') && AtEnd();
     }
     // `span` as one array; an element may be empty ("[1,]").
     static bool Array(std::string_view span, std::vector<std::string_view>& elements) {
         Cutter cutter(span);
-        if (!cutter.Open('['))
+        if (!cutter.Take('['))
             return false;
-        if (cutter.Close(']'))
+        if (cutter.Take(']'))
             return cutter.AtEnd();
         do {
             std::string_view element;
             if (!cutter.Value(element))
                 return false;
             elements.push_back(element);
-        } while (cutter.Open(','));
-        return cutter.Close(']') && cutter.AtEnd();
+        } while (cutter.Take(','));
+        return cutter.Take(']') && cutter.AtEnd();
     }
 
 private:
@@ -127,15 +127,14 @@ private:
             ++m_Pos;
     }
     bool Peek(char c) const { return m_Pos < m_Text.size() && m_Text[m_Pos] == c; }
-    // Skips space and `c`; false, reading nothing, when `c` is not next.
-    bool Open(char c) {
+    // Skips space and `c`; false, taking nothing, when `c` is not next.
+    bool Take(char c) {
         SkipSpace();
         if (!Peek(c))
             return false;
         ++m_Pos;
         return true;
     }
-    bool Close(char c) { return Open(c); }
     bool AtEnd() {
         SkipSpace();
         return m_Pos == m_Text.size();
