@@ -31,7 +31,11 @@ void StageObject::Init() {
     const DataTables::ObjectTable::Data* row = table->GetData(m_ObjectId);
     if (!row) {
         m_ObjectTableData.reset();
-        Engine::Log::Error("不明なオブジェクトIDです. ID[{}]", m_ObjectId);
+        // A table of no rows has said so once already; one line per object would only repeat it.
+        if (!table->Elements() || !table->Elements()->empty())
+            Engine::Log::Error("不明なオブジェクトIDです. ID[{}] (no row of the object table has this id; "
+                               "'{}' is left without progress)",
+                               m_ObjectId, GetSceneObject()->Name());
         return;
     }
     m_ObjectTableData = *row;

@@ -185,7 +185,8 @@ TEST_F(StageObjectTest, AnIdTheTableLacksIsReportedAndTheObjectStaysClosed) {
         Manager().OnCompletedAllStageAction().Connect([&cleared] { ++cleared; });
     LogCapture log;
     InitStage();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "不明なオブジェクトIDです. ID[99]"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "不明なオブジェクトIDです. ID[99] (no row of the object table"));
     EXPECT_EQ(Object("Lost").ObjectData(), nullptr);
     EXPECT_EQ(Object("Lost").CurrentState(), ObjectState::Closed);
     EXPECT_FALSE(Get<BlockPaymentField>("Lost/PaymentField")->IsInited());
@@ -195,6 +196,17 @@ TEST_F(StageObjectTest, AnIdTheTableLacksIsReportedAndTheObjectStaysClosed) {
     EXPECT_EQ(Object("Home").CurrentState(), ObjectState::Completed);
     EXPECT_EQ(cleared, 0) << "an object that can never complete holds the clear back";
     RunSeconds(6.0f);
+}
+
+// A table that is no JSON says so in one line; its objects do not each repeat it.
+TEST_F(StageObjectTest, ATableOfNoRowsIsOneLineNotOnePerObject) {
+    LogCapture log;
+    LoadStage({Instance("House", "Home", 1, {0, 0, 0}), Instance("House", "Next", 2, {10, 0, 0})},
+              R"({"Elements": [{"Id": 1,}]})");
+    InitStage();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "parse error at line 1, column 24"));
+    EXPECT_EQ(Object("Home").ObjectData(), nullptr);
 }
 
 // Stage objects with their fields laid out in each way a designer may choose, and no directors.
