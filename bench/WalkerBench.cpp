@@ -5,6 +5,7 @@
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerManager.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
 #include "engine/animation/Animator.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -93,6 +94,7 @@ void WalkerFrame(benchmark::State& state) {
     Time::Reset();
     Random::InitState(11);
     World world;
+    FrameSchedule::Install(world);
     world.CreateScene("Walkers");
     BuildStage(count);
     world.RunFrame(FRAME); // first frames: everyone registers

@@ -1,5 +1,6 @@
 #include "Libraries/Transforms/Scaler.h"
 #include "Libraries/Transforms/Rotator.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneLoader.h"
@@ -122,6 +123,7 @@ TEST(RotatorTest, QuarterTurnPerSecondAtAnyFrameRate) {
     for (int fps : {10, 30, 60, 144}) {
         Time::Reset();
         World world;
+        FrameSchedule::Install(world);
         world.CreateScene("Test");
         SceneObject* obj = SceneObject::Create("Fan");
         obj->GetTransform()->SetLocalRotation(Math::Euler(0, 0, 0));
@@ -141,6 +143,7 @@ TEST(RotatorTest, QuarterTurnPerSecondAtAnyFrameRate) {
 TEST(RotatorTest, TurnsAboutItsOwnAxis) {
     Time::Reset();
     World world;
+    FrameSchedule::Install(world);
     world.CreateScene("Test");
     SceneObject* obj = SceneObject::Create("Tilted");
     obj->GetTransform()->SetLocalRotation(Math::Euler(0, 0, 90)); // own up is world -x

@@ -1,0 +1,15 @@
+#pragma once
+// The engine's systems and the order in which a frame runs them: the one table of the frame.
+// The loop installs it in its world; tests and benchmarks that build a bare world do too.
+namespace Engine {
+
+class World;
+
+class FrameSchedule {
+public:
+    // Gives `world` the engine's systems and schedules them in the phases of its frame. A system
+    // scheduled later (a tool's) runs after these in each phase it joins.
+    static void Install(World& world);
+};
+
+} // namespace Engine
