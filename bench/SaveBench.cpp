@@ -6,7 +6,6 @@
 // put it on the disk to be measured.
 #include "Games/Saves/SaveDataManager.h"
 #include "Libraries/Files/AtomicFile.h"
-#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -37,7 +36,6 @@ public:
         Engine::Paths::SetPersistentDataPath(m_Folder);
         Engine::Time::Reset();
         m_World = std::make_unique<Engine::World>();
-        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Bench");
         m_Manager = Engine::SceneObject::Create("Saves")->AddComponent<SaveDataManager>();
         m_Manager->LoadSaveData();

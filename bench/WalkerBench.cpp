@@ -5,7 +5,6 @@
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerManager.h"
 #include "Games/Scenes/MainGame/NonPlayers/NonPlayerTargetPointer.h"
 #include "engine/animation/Animator.h"
-#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
@@ -13,6 +12,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSourceTag.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/TypeRegistry.h"
 #include "support/AllocationCounter.h"
 
@@ -94,7 +94,8 @@ void WalkerFrame(benchmark::State& state) {
     Time::Reset();
     Random::InitState(11);
     World world;
-    FrameSchedule::Install(world);
+    // The walkers' one system, as the frame schedule runs it: the measure is theirs alone.
+    world.Schedule(FramePhase::Update, {&world.AddSystem<NavigationSystem>()});
     world.CreateScene("Walkers");
     BuildStage(count);
     world.RunFrame(FRAME); // first frames: everyone registers

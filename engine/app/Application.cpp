@@ -51,7 +51,7 @@ private:
     struct sigaction m_Term {};
 };
 
-// The leave-foreground event; only the loop and its windowed runner raise it.
+// The leave-foreground event; only the loop raises it.
 Action<>& LeaveForeground() {
     static Action<> action;
     return action;
@@ -134,6 +134,14 @@ Signal<>& Application::OnLeaveForegroundAction() {
 
 void Application::NotifyLeaveForeground() {
     LeaveForeground().Invoke();
+}
+
+void Application::SetWindowedRunner(std::function<int(Application&)> runner) {
+    if (m_WindowedRunner) {
+        Log::Error("this program already has a windowed runner; it keeps the first");
+        return;
+    }
+    m_WindowedRunner = std::move(runner);
 }
 
 void Application::SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames) {

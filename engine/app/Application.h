@@ -46,7 +46,7 @@ public:
     static Application* Current();
     // Raised on the main thread when the player may be leaving: the window loses focus or is
     // minimised, or the run is about to end (window closed, SIGINT, SIGTERM, frame limit). What
-    // must not be lost is written then. Only the loop and its windowed runner raise it.
+    // must not be lost is written then. Only the loop raises it (a host reports the window's events).
     static Signal<>& OnLeaveForegroundAction();
     const ApplicationOptions& Options() const { return m_Options; }
     World& GetWorld() { return *m_World; }
@@ -54,8 +54,8 @@ public:
     GraphicsQuality* Quality() const;
     // How a run that asks for a window is shown (the program's: WindowedRunner::Install): it
     // opens the window and runs the loop on it (RunOn). Without one such a run logs an error and
-    // runs headless.
-    void SetWindowedRunner(std::function<int(Application&)> runner) { m_WindowedRunner = std::move(runner); }
+    // runs headless. A program has one: a second is refused with an error.
+    void SetWindowedRunner(std::function<int(Application&)> runner);
 
     // Scene documents by build index (assets-relative paths).
     void SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames);

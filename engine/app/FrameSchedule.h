@@ -1,6 +1,7 @@
 #pragma once
 // The engine's systems and the order in which a frame runs them: the one table of the frame.
-// The loop installs it in its world; tests and benchmarks that build a bare world do too.
+// The loop installs it in its world; so do tests and benchmarks whose bare world runs components
+// that use the engine's systems.
 namespace Engine {
 
 class World;

@@ -114,7 +114,8 @@ public:
         m_SystemIndex[typeid(T)] = raw;
         return *raw;
     }
-    // Appends held systems to a phase: each runs there after the ones scheduled before it.
+    // Appends held systems to a phase: each runs there after the ones scheduled before it. Between
+    // frames only, never from a system's own step.
     void Schedule(FramePhase phase, std::initializer_list<System*> systems);
     // The systems a phase runs, in order.
     const std::vector<System*>& Scheduled(FramePhase phase) const {

@@ -2,7 +2,6 @@
 #include "NumberUISpriteRenderer.h"
 #include "SpriteList.h"
 #include "SpriteListDisplayImage.h"
-#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/scene/SceneLoader.h"
@@ -123,7 +122,6 @@ TEST_F(NumberUIImageTest, WithoutAMarkTheHolderAlignsTheShownDigits) {
         m_World.reset();
         Time::Reset();
         m_World = std::make_unique<Engine::World>();
-        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
         ASSERT_TRUE(Load(c.fields, false));
         EXPECT_FLOAT_EQ(HolderX(), c.holderX) << c.fields;

@@ -211,3 +211,24 @@ TEST(Application, EveryHandlerOfTheLoopsSignalsRunsNoneReplacesAnother) {
     EXPECT_EQ(atExit["frames"], 3);
     EXPECT_EQ(atExit["windowed"]["quality"], "low") << "a shown run reports its tier";
 }
+
+TEST(Application, KeepsItsFirstWindowedRunnerAndSaysSoOfASecond) {
+    TestSupport::TempDir data;
+    ApplicationOptions options;
+    options.headless = false;
+    options.dataDir = data.Path().string();
+    Application app(options);
+    std::string ran;
+    app.SetWindowedRunner([&](Application&) {
+        ran = "first";
+        return 0;
+    });
+    LogCapture log;
+    app.SetWindowedRunner([&](Application&) {
+        ran = "second";
+        return 0;
+    });
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "already has a windowed runner; it keeps the first"));
+    EXPECT_EQ(app.Run(), 0);
+    EXPECT_EQ(ran, "first");
+}

@@ -1,7 +1,6 @@
 #include "Games/Saves/SaveDataManager.h"
 #include "Libraries/Files/AtomicFile.h"
 #include "engine/app/Application.h"
-#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Paths.h"
@@ -48,7 +47,6 @@ protected:
         m_World.reset();
         Time::Reset();
         m_World = std::make_unique<Engine::World>();
-        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
         return *SceneObject::Create("SaveDataManager")->AddComponent<SaveDataManager>();
     }

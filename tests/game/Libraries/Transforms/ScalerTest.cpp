@@ -1,6 +1,5 @@
 #include "Libraries/Transforms/Scaler.h"
 #include "Libraries/Transforms/Rotator.h"
-#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/scene/SceneLoader.h"
@@ -123,7 +122,6 @@ TEST(RotatorTest, QuarterTurnPerSecondAtAnyFrameRate) {
     for (int fps : {10, 30, 60, 144}) {
         Time::Reset();
         World world;
-        FrameSchedule::Install(world);
         world.CreateScene("Test");
         SceneObject* obj = SceneObject::Create("Fan");
         obj->GetTransform()->SetLocalRotation(Math::Euler(0, 0, 0));
@@ -143,7 +141,6 @@ TEST(RotatorTest, QuarterTurnPerSecondAtAnyFrameRate) {
 TEST(RotatorTest, TurnsAboutItsOwnAxis) {
     Time::Reset();
     World world;
-    FrameSchedule::Install(world);
     world.CreateScene("Test");
     SceneObject* obj = SceneObject::Create("Tilted");
     obj->GetTransform()->SetLocalRotation(Math::Euler(0, 0, 90)); // own up is world -x

@@ -1,5 +1,4 @@
 #include "Libraries/UI/NumberUI.h"
-#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/scene/SceneLoader.h"
 #include "support/TestWorld.h"
@@ -88,7 +87,6 @@ TEST_F(NumberUITest, CountedValuesAreTruncatedTowardZeroBothWays) {
         m_World.reset();
         Time::Reset();
         m_World = std::make_unique<Engine::World>();
-        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
         Load(R"("m_MinValue": -100, "m_MaxValue": 100)");
         Number().Init(c.from);
