@@ -4,7 +4,6 @@
 #include "Tools/Session.h"
 #include "engine/core/Log.h"
 #include "engine/core/World.h"
-#include "engine/input/InputSystem.h"
 
 #include <cstdio>
 
@@ -75,33 +74,35 @@ bool ToolRun::Prepare(const ToolOptions& tools, Engine::ApplicationOptions& opti
 
 bool ToolRun::Install(Engine::Application& app) {
     Engine::World& world = app.GetWorld();
-    // Both sit behind the input system, so they see (and replace) the touches it built.
-    world.GetSystem<Engine::InputSystem>();
+    // Both join the frame after the engine's systems, so they see (and replace) the touches the
+    // input system built.
     if (!m_Tools.recordPath.empty()) {
-        auto& recorder = world.GetSystem<SessionRecorder>();
+        auto& recorder = world.AddSystem<SessionRecorder>();
+        world.Schedule(Engine::FramePhase::BeginFrame, {&recorder});
+        world.Schedule(Engine::FramePhase::EndOfFrame, {&recorder});
         if (!recorder.Open(m_Tools.recordPath, Session::CurrentHeader(app.Options())))
             return false;
-        app.SetExitObserver([&recorder](const nlohmann::json& report) { recorder.Finish(report); });
+        m_Connections.push_back(
+            app.OnExit().Connect([&recorder](const nlohmann::json& report) { recorder.Finish(report); }));
     }
     if (m_Replay) {
         Session::CheckReplayAssets(*m_Replay);
-        auto& replayer = world.GetSystem<SessionReplayer>();
+        auto& replayer = world.AddSystem<SessionReplayer>();
+        world.Schedule(Engine::FramePhase::BeginFrame, {&replayer});
+        world.Schedule(Engine::FramePhase::EndOfFrame, {&replayer});
         replayer.Start(m_Replay);
         auto held = std::make_shared<bool>(false);
         m_ReplayHeld = held;
-        app.SetExitObserver(
-            [&replayer, held](const nlohmann::json& report) { *held = replayer.Finish(report); });
+        m_Connections.push_back(app.OnExit().Connect(
+            [&replayer, held](const nlohmann::json& report) { *held = replayer.Finish(report); }));
     }
     if (m_Tools.watch) {
         auto watch = std::make_shared<LiveReload>();
-        app.SetKeyObserver([](const std::string& key) {
+        m_Connections.push_back(app.OnKeyDown().Connect([](const std::string& key) {
             if (key == LiveReload::RELOAD_KEY)
                 LiveReload::ReloadScene();
-        });
-        app.AddFrameObserver([watch] {
-            watch->Poll();
-            return true;
-        });
+        }));
+        m_Connections.push_back(app.OnFrame().Connect([watch] { watch->Poll(); }));
     }
     return true;
 }

@@ -30,7 +30,7 @@ public:
     // Before the application is built: a replay sets the run up as recorded. False when the run
     // cannot go ahead (an error line says why).
     bool Prepare(const ToolOptions& tools, Engine::ApplicationOptions& options, bool autoplay);
-    // After the frame observer is installed: live reload, recording, replay.
+    // Live reload, recording, replay; the handlers stay connected while this run lives.
     bool Install(Engine::Application& app);
     // The exit code once the run is over: a replay that drifted or ended differently fails.
     int ExitCode(int runCode) const;
@@ -39,6 +39,7 @@ private:
     ToolOptions m_Tools;
     std::shared_ptr<const SessionFile> m_Replay;
     std::shared_ptr<bool> m_ReplayHeld;
+    std::vector<Engine::Connection> m_Connections;
 };
 
 } // namespace Tools

@@ -57,14 +57,14 @@ protected:
         options.reportPath = (m_Sandbox.DataPath() / "report.json").string();
         m_App = std::make_unique<Engine::Application>(options);
         Games::Apps::GameWiring::Install(*m_App);
-        m_App->SetReportWriter(&Games::Scenes::RunReport::Write);
         long long frame = 0;
         Bots::AutoPlayRun::Options botOptions;
         botOptions.autoplay = bot;
         auto autoRun = std::make_shared<Bots::AutoPlayRun>(botOptions);
-        m_App->SetFrameObserver([&, autoRun] {
+        const Engine::Connection afterFrames = m_App->OnFrame().Connect([&, autoRun] {
             step(++frame);
-            return autoRun->OnFrame();
+            if (!autoRun->OnFrame())
+                m_App->EndRun();
         });
         EXPECT_EQ(m_App->Run(), 0);
         std::ifstream in(options.reportPath);

@@ -64,12 +64,14 @@ protected:
         auto autoRun = std::make_shared<Bots::AutoPlayRun>(run);
         bool botPlays = beforeBot == nullptr;
         m_Heard = {};
-        m_App->SetFrameObserver([this, autoRun, beforeBot, &botPlays] {
-            m_Heard.Look();
-            if (!botPlays)
-                botPlays = !beforeBot();
-            return botPlays ? autoRun->OnFrame() : true;
-        });
+        const Engine::Connection afterFrames =
+            m_App->OnFrame().Connect([this, autoRun, beforeBot, &botPlays] {
+                m_Heard.Look();
+                if (!botPlays)
+                    botPlays = !beforeBot();
+                if (botPlays && !autoRun->OnFrame())
+                    m_App->EndRun();
+            });
         EXPECT_EQ(m_App->Run(), 0);
         std::ifstream in(Report());
         return nlohmann::json::parse(in, nullptr, false);
