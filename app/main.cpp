@@ -41,7 +41,6 @@ Usage: blocktown [options]
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
                       one running game per folder: a second one exits with status 3
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
-  --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
                       social.initializes=false (repeatable; see assets/Settings/Analytics.json)
   --autoplay          the bot plays the stage through touches (headless: a progress line
@@ -122,12 +121,11 @@ int main(int argc, char** argv) {
             long long s = 0;
             number(s);
             options.seed = static_cast<std::uint64_t>(s);
+            tools.seedGiven = true;
         } else if (a == "--assets") {
             value(options.assetsDir);
         } else if (a == "--data-dir") {
             value(options.dataDir);
-        } else if (a == "--report") {
-            value(options.reportPath);
         } else if (a == "--scene") {
             std::string name;
             value(name);
@@ -169,11 +167,17 @@ int main(int argc, char** argv) {
         }
     }
 
+    if (!tools.CheckOutputs(options))
+        return 2;
     if (tools.check)
         return Tools::StageCheck::Run(options);
     if (!tools.mapPath.empty())
         return Tools::StageMap::Run(options, tools.mapPath);
 
+    // A replay chooses its own data folder before the lock is taken.
+    Tools::ToolRun toolRun;
+    if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
+        return 2;
     // One running game per data folder, held until the process ends; a second one writes nothing.
     Engine::DataFolderLock folderLock;
     std::string lockError;
@@ -183,8 +187,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
         return 3;
     }
-    Tools::ToolRun toolRun;
-    if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
+    if (!toolRun.PrepareDataFolder(options))
         return 2;
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);

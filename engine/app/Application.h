@@ -76,10 +76,6 @@ public:
             return a && b;
         };
     }
-    // Called with the key's name ("F5") when a key goes down in the window (tools' shortcuts).
-    void SetKeyObserver(std::function<void(const std::string&)> observer) {
-        m_KeyObserver = std::move(observer);
-    }
     // Called once at the end of the run with the exit report (written or not), while the world lives.
     void SetExitObserver(std::function<void(const nlohmann::json&)> observer) {
         m_ExitObserver = std::move(observer);
@@ -118,7 +114,6 @@ private:
     std::function<void(nlohmann::json&)> m_ReportWriter;
     std::function<bool()> m_FrameObserver;
     std::function<void(const nlohmann::json&)> m_ExitObserver;
-    std::function<void(const std::string&)> m_KeyObserver;
     std::function<int(Application&)> m_WindowedRunner;
     bool m_Booted = false;
     bool m_QuitRequested = false;

@@ -97,8 +97,6 @@ int WindowedRunner::Run(Application& app) {
     window.SetEventCallback([&](const SDL_Event& e) {
         if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
             window.ToggleFullscreen();
-        if (e.type == SDL_KEYDOWN && !e.key.repeat && app.m_KeyObserver)
-            app.m_KeyObserver(SDL_GetKeyName(e.key.keysym.sym));
         if (Debug::ProcessWindowEvent(overlay, e))
             return;
         SdlInput::HandleEvent(input, e);
