@@ -1,6 +1,7 @@
 #include "Tools/Session.h"
 
 #include "Games/Saves/SaveDataManager.h"
+#include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
 #include "Libraries/Files/KeptFile.h"
 #include "Tools/Digest.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@
 
 namespace Tools {
 
+using Games::Scenes::MainGame::UIs::GameMenuUI;
 using Libraries::Files::AtomicFile;
 using Libraries::Files::KeptFile;
 
@@ -131,6 +133,7 @@ SessionFile::Header Session::CurrentHeader(const Engine::ApplicationOptions& opt
     h.width = options.width;
     h.height = options.height;
     h.scene = options.firstScene;
+    h.panel = static_cast<int>(GameMenuUI::PanelAtStart());
     const std::string save = SavePath(Engine::Paths::PersistentDataPath()).string();
     std::string text, reason;
     switch (KeptFile::Read(save, text, reason)) {
@@ -171,6 +174,7 @@ bool Session::PrepareReplay(const std::string& path, bool seedGiven, Engine::App
     options.width = h.width;
     options.height = h.height;
     options.firstScene = h.scene;
+    GameMenuUI::SetPanelAtStart(static_cast<GameMenuUI::Panel>(h.panel));
     // --frames may stop a replay early; it never runs past the recording.
     const auto recorded = static_cast<long long>(session->frames.size());
     options.frames = options.frames < 0 ? recorded : std::min(options.frames, recorded);

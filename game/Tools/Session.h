@@ -54,8 +54,9 @@ public:
     // The header a recording of this run starts with (the save file as it is now included).
     static SessionFile::Header CurrentHeader(const Engine::ApplicationOptions& options);
     // Reads a replay and sets the run up as recorded: seed (a --seed given is overridden, with a
-    // warning), screen size, first scene, frame count. Reports a different version before the run
-    // starts, and a recording cut short. False, with the reason logged, when the file is no session.
+    // warning), screen size, first scene, the panel opened at start, frame count. Reports a different version
+    // before the run starts, and a recording cut short. False, with the reason logged, when the file is no
+    // session.
     static bool PrepareReplay(const std::string& path, bool seedGiven, Engine::ApplicationOptions& options,
                               std::shared_ptr<const SessionFile>& out);
     // A new, empty folder of the replay's own in the system's temporary folder; empty, with an

@@ -90,6 +90,12 @@ bool ReadHeader(const Json& j, SessionFile::Header& h, std::string& why) {
     h.width = static_cast<int>(w);
     h.height = static_cast<int>(hgt);
     h.scene = static_cast<int>(scene);
+    if (j.contains("panel")) {
+        long long panel = 0;
+        if (!Int(j, "panel", 0, 2, panel, why))
+            return false;
+        h.panel = static_cast<int>(panel);
+    }
     auto save = j.find("save");
     if (save != j.end() && !save->is_null()) {
         if (!save->is_string()) {
@@ -179,6 +185,7 @@ Json SessionFile::HeaderLine(const Header& h) {
     j["width"] = h.width;
     j["height"] = h.height;
     j["scene"] = h.scene;
+    j["panel"] = h.panel;
     j["save"] = h.save ? Json(*h.save) : Json(nullptr);
     return j;
 }

@@ -4,13 +4,14 @@
 // carries the run's exit report:
 //
 //   {"session": 2, "version": "0.1", "seed": 1, "frame_rate": 60, "assets": "<digest>",
-//    "width": 720, "height": 1280, "scene": 0, "save": "<save file text>" | null}
+//    "width": 720, "height": 1280, "scene": 0, "panel": 0, "save": "<save file text>" | null}
 //   {"f": 0, "t": [[finger, phase, x, y, dx, dy], ...], "b": 1, "k": ["Return"], "s": "<digest>"}
 //   {"end": {"frames": 5400, "report": {...}}}
 //
 // Phases: 0 began, 1 moved, 2 stationary, 3 ended, 4 canceled; positions in pixels from the
 // bottom left. "b" (the back key went down) and "k" (the keys and pad buttons that went down, by
-// name) appear only in frames that have them; format 1 files have neither. The reader takes any
+// name) appear only in frames that have them; "panel" is the panel opened at start (--open-panel:
+// 0 none, 1 pause, 2 settings). Format 1 files have none of them. The reader takes any
 // bytes: whatever is not a session is one error line. A last line without its line break (a run
 // cut short while writing) is dropped whole, and `cutLine` names it.
 #include "engine/input/Input.h"
@@ -44,6 +45,7 @@ public:
         int width = 720;
         int height = 1280;
         int scene = 0;
+        int panel = 0;
         std::optional<std::string> save;
     };
     struct Frame {

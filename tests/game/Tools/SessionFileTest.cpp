@@ -16,6 +16,7 @@ std::string Header() {
     h.version = SessionFile::PROGRAM_VERSION;
     h.seed = 7;
     h.assets = "abc";
+    h.panel = 1;
     h.save = "{\"clear_count\":1}";
     return SessionFile::HeaderLine(h).dump() + "\n";
 }
@@ -46,6 +47,7 @@ TEST(SessionFile, ReadsBackWhatWasWritten) {
     std::string error;
     ASSERT_TRUE(SessionFile::Parse(text, "s.jsonl", s, error)) << error;
     EXPECT_EQ(s.header.seed, 7u);
+    EXPECT_EQ(s.header.panel, 1);
     EXPECT_EQ(*s.header.save, "{\"clear_count\":1}");
     ASSERT_EQ(s.frames.size(), 2u);
     ASSERT_EQ(s.frames[1].touches.size(), 1u);
@@ -74,6 +76,10 @@ TEST(SessionFile, HostileBytesGiveOneErrorLine) {
         {deep, "nested deeper"},
         {"{\"session\": 99}", "session format 99"},
         {"{\"session\": 0}", "session format 0"},
+        {"{\"session\": 2, \"version\": \"0.1\", \"seed\": 1, \"assets\": \"a\", \"frame_rate\": 60, "
+         "\"width\": "
+         "720, \"height\": 1280, \"scene\": 0, \"panel\": 3}",
+         "\"panel\" must lie between 0 and 2"},
         {"{\"session\": 1, \"version\": \"0.1\", \"seed\": -1}", "\"seed\""},
         {"{\"session\": 1, \"version\": \"0.1\", \"seed\": 1e999}", "not JSON"},
         {"{\"session\": 1, \"version\": 3, \"seed\": 1}", "\"version\" must be a string"},

@@ -2,6 +2,7 @@
 // comes back out of it, the save is read safely into the header, and a replay's save goes only
 // where it may.
 #include "Tools/Session.h"
+#include "Games/Scenes/MainGame/UIs/GameMenuUI.h"
 #include "engine/input/InputSystem.h"
 #include "engine/platform/Paths.h"
 #include "support/TempAssets.h"
@@ -150,6 +151,29 @@ TEST_F(SessionTest, TheRecordedSaveGoesOnlyWhereNoSaveIsOrWhereItMayReplaceOne) 
     session.header.save = recorded;
     EXPECT_FALSE(Session::PlaceRecordedSave(session, Save().parent_path(), true));
     EXPECT_TRUE(fs::is_symlink(Save()));
+}
+
+TEST_F(SessionTest, AReplayIsSetUpAsRecordedWithThePanelOpenedAtStart) {
+    using Games::Scenes::MainGame::UIs::GameMenuUI;
+    GameMenuUI::SetPanelAtStart(GameMenuUI::Panel::Pause);
+    Engine::ApplicationOptions recordedRun;
+    recordedRun.seed = 5;
+    recordedRun.width = 640;
+    SessionFile::Header h = Session::CurrentHeader(recordedRun);
+    GameMenuUI::SetPanelAtStart(GameMenuUI::Panel::None);
+    const fs::path file = m_Dir.Path() / "s.jsonl";
+    std::ofstream(file) << SessionFile::HeaderLine(h).dump() << "\n"
+                        << SessionFile::FrameLine(0, {}).dump() << "\n";
+    Engine::ApplicationOptions options;
+    options.seed = 9;
+    std::shared_ptr<const SessionFile> session;
+    ASSERT_TRUE(Session::PrepareReplay(file.string(), true, options, session));
+    EXPECT_EQ(GameMenuUI::PanelAtStart(), GameMenuUI::Panel::Pause);
+    GameMenuUI::SetPanelAtStart(GameMenuUI::Panel::None);
+    EXPECT_EQ(options.seed, 5u);
+    EXPECT_EQ(options.width, 640);
+    EXPECT_EQ(options.frames, 1);
+    EXPECT_TRUE(options.fixedFrames);
 }
 
 TEST_F(SessionTest, EachReplayGetsANewEmptyFolderOfItsOwn) {
