@@ -10,9 +10,11 @@ namespace Tools {
 
 class OutputFile {
 public:
-    // Empty when `path` may take the file; otherwise why not, in words. Refused: a path in the
-    // data folder (the save, the settings, the lock and every other file there are the game's),
-    // a link, a folder, a FIFO, a device or a socket at the path, and a folder that does not exist.
+    // Empty when `path` may take the file; otherwise why not, in words. Refused: one of the game's
+    // files in the data folder (the save, the settings, the lock, and their copies and
+    // temporaries, all named "<file>.<something>"), anything in a folder below it (the game's
+    // caches and outbox), a link, a folder, a FIFO, a device or a socket at the path, and a folder
+    // that does not exist.
     static std::string Refusal(const std::filesystem::path& path, const std::filesystem::path& dataFolder);
 };
 

@@ -34,8 +34,9 @@ Tools around the stage:
                       first as savedata.json.before-replay
   --report FILE       write a JSON report of the run to FILE at exit
 Files the tools write (--record, --report, --map) replace FILE whole through a temporary and a
-rename; a FILE in the data folder, a link, a folder, a FIFO or a device there is refused before
-the run with exit status 2. A replay that ends otherwise than its recording, or a recording or
+rename; one of the game's files in the data folder (the save, the settings, the lock, their
+copies, its caches), a link, a folder, a FIFO or a device is refused before the run with exit
+status 2. A replay that ends otherwise than its recording, or a recording or
 report that could not be written, exits with status 1.
 )";
 }

@@ -231,7 +231,7 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
     EXPECT_NE(out.find("stopped at frame 10 of"), std::string::npos) << out;
 }
 
-TEST_F(Tools, OutputsThatAreNoFileOfTheirsOrLieInTheDataFolderAreRefusedBeforeTheRun) {
+TEST_F(Tools, OutputsOntoTheGamesFilesOrWhatIsNoFileAreRefusedBeforeTheRun) {
     const fs::path data = m_Dir.Path() / "data";
     const fs::path save = data / "savedata.json";
     const fs::path target = m_Dir.Path() / "target.json", fifo = m_Dir.Path() / "fifo",
@@ -247,8 +247,8 @@ TEST_F(Tools, OutputsThatAreNoFileOfTheirsOrLieInTheDataFolderAreRefusedBeforeTh
     } targets[] = {
         {fifo, "it is not a regular file"},
         {link, "it is a symbolic link"},
-        {save, "it lies in the data folder"},
-        {data / "settings.json", "it lies in the data folder"},
+        {save, "it is the game's own savedata.json"},
+        {data / "settings.json", "it is the game's own settings.json"},
     };
     for (const char* option : {"--record", "--report", "--map"})
         for (const auto& t : targets) {
