@@ -32,11 +32,12 @@ bool SessionRecorder::Open(const std::string& path, const SessionFile::Header& h
 
 void SessionRecorder::BeginFrame() {
     m_Input = {};
-    for (int i = 0; i < Engine::Input::TouchCount(); ++i)
+    // More touches or keys in one frame than a session holds cannot come from a hand; the rest
+    // are dropped, so that the file stays one the reader takes.
+    for (int i = 0; i < std::min(Engine::Input::TouchCount(), SessionFile::MAX_TOUCHES); ++i)
         m_Input.touches.push_back(Engine::Input::GetTouch(i));
     m_Input.back = Engine::Input::BackPressed();
     const std::vector<std::string>& keys = Engine::Input::PressedKeys();
-    // More keys in one frame than a session holds cannot come from a hand; the rest are dropped.
     m_Input.keys.assign(keys.begin(), keys.begin() + static_cast<std::ptrdiff_t>(std::min<size_t>(
                                                          keys.size(), SessionFile::MAX_KEYS)));
     std::erase_if(m_Input.keys,

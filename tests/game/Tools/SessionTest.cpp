@@ -55,15 +55,20 @@ TEST_F(SessionTest, TheRecordingHoldsTheBackKeyAndTheKeysAndReplaysThem) {
     input.PressKey("Pad a");
     Frame();
     Frame();
+    // More fingers than a session holds: the file stays one the reader takes.
+    for (int finger = 0; finger < SessionFile::MAX_TOUCHES + 4; ++finger)
+        input.Scripted().Down({10.0f + 10.0f * static_cast<float>(finger), 10.0f}, finger);
+    Frames(SessionFile::MAX_TOUCHES + 4);
     // Until the run ends, the file is the one that was there.
     EXPECT_EQ(ReadText(file), "an older recording");
-    ASSERT_TRUE(recorder.Finish({{"frames", 3}}));
+    ASSERT_TRUE(recorder.Finish({{"frames", 3 + SessionFile::MAX_TOUCHES + 4}}));
     EXPECT_EQ(Entries(m_Dir.Path()), 2u) << "no temporary is left beside the file";
 
     SessionFile recorded;
     std::string error;
     ASSERT_TRUE(SessionFile::Read(file.string(), recorded, error)) << error;
-    ASSERT_EQ(recorded.frames.size(), 3u);
+    ASSERT_EQ(recorded.frames.size(), 3u + SessionFile::MAX_TOUCHES + 4);
+    EXPECT_EQ(recorded.frames.back().touches.size(), static_cast<size_t>(SessionFile::MAX_TOUCHES));
     EXPECT_FALSE(recorded.frames[0].back);
     EXPECT_TRUE(recorded.frames[1].back);
     EXPECT_EQ(recorded.frames[1].keys, (std::vector<std::string>{"Escape", "Pad a"}));
