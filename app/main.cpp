@@ -43,7 +43,6 @@ Usage: blocktown [options]
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
                       one running game per folder: a second one exits with status 3
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
-  --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
                       social.initializes=false (repeatable; see assets/Settings/Analytics.json)
   --autoplay          the bot plays the stage through touches (headless: a progress line
@@ -127,12 +126,11 @@ int main(int argc, char** argv) {
             long long s = 0;
             number(s);
             options.seed = static_cast<std::uint64_t>(s);
+            tools.seedGiven = true;
         } else if (a == "--assets") {
             value(assetsDir);
         } else if (a == "--data-dir") {
             value(options.dataDir);
-        } else if (a == "--report") {
-            value(options.reportPath);
         } else if (a == "--scene") {
             std::string name;
             value(name);
@@ -179,6 +177,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "blocktown: --screenshot needs a window; it cannot go with --headless\n");
         return 2;
     }
+    if (!tools.CheckOutputs(options))
+        return 2;
     // Without the game's data there is nothing to run (the error line names the folder).
     if (tools.check || !tools.mapPath.empty()) {
         if (!Engine::Application::FindAssets(assetsDir))
@@ -186,6 +186,10 @@ int main(int argc, char** argv) {
         return tools.check ? Tools::StageCheck::Run(options) : Tools::StageMap::Run(options, tools.mapPath);
     }
 
+    // A replay chooses its own data folder before the lock is taken.
+    Tools::ToolRun toolRun;
+    if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
+        return 2;
     // One running game per data folder, held until the process ends; a second one writes nothing.
     Engine::DataFolderLock folderLock;
     std::string lockError;
@@ -197,8 +201,7 @@ int main(int argc, char** argv) {
     }
     if (!Engine::Application::FindAssets(assetsDir))
         return NO_ASSETS;
-    Tools::ToolRun toolRun;
-    if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
+    if (!toolRun.PrepareDataFolder(options))
         return 2;
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);

@@ -208,8 +208,6 @@ int Application::RunOn(RunHost& host) {
             break;
         if (events.leftForeground)
             NotifyLeaveForeground();
-        for (const std::string& key : events.keysDown)
-            m_OnKeyDown.Invoke(key);
         if (events.idle)
             continue;
         const auto start = std::chrono::steady_clock::now();

@@ -64,8 +64,6 @@ public:
     Signal<>& OnStartup() { return m_OnStartup; }
     // Raised after every frame (bots, --until-clear, tools); a handler ends the run with EndRun.
     Signal<>& OnFrame() { return m_OnFrame; }
-    // Raised with the key's name ("F5") when a key goes down in the window (tools' shortcuts).
-    Signal<const std::string&>& OnKeyDown() { return m_OnKeyDown; }
     // Raised while the exit report is built: handlers add the game's keys.
     Signal<nlohmann::json&>& OnReport() { return m_OnReport; }
     // Raised once at the end of the run with the exit report (written or not), while the world lives.
@@ -116,7 +114,6 @@ private:
     std::vector<std::string> m_SceneNames;
     Action<> m_OnStartup;
     Action<> m_OnFrame;
-    Action<const std::string&> m_OnKeyDown;
     Action<nlohmann::json&> m_OnReport;
     Action<const nlohmann::json&> m_OnExit;
     std::vector<Connection> m_Kept;

@@ -3,8 +3,6 @@
 // frame signal and times it; its host brings in what lies around that: the platform's events
 // before a frame, showing the frame after it and the wait for the next one. A headless run's host
 // has none of these (fixed 1/60 s frames, one after the other); the windowed runner's is its window.
-#include <string>
-#include <vector>
 
 namespace Engine {
 
@@ -16,7 +14,6 @@ struct HostEvents {
     bool leftForeground = false;     // the window lost focus or was minimised
     bool idle = false;               // nobody can see the game (minimised): no frame now; the host has waited
     float frameDelta = 1.0f / 60.0f; // seconds of real time the next frame stands for
-    std::vector<std::string> keysDown; // keys that went down, by name ("F5")
 };
 
 // What showing a frame took.

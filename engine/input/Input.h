@@ -4,6 +4,7 @@
 #include "engine/math/Math.h"
 
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace Engine {
@@ -29,6 +30,18 @@ public:
     static bool BackPressed() { return BackFlag(); }
     static void SetBackPressed(bool pressed) { BackFlag() = pressed; }
 
+    // The keys and gamepad buttons that went down this frame, by name ("F5", "Return", "Pad A"),
+    // in the order they went down. Whatever acts on a key reads it here, so that a recorded run
+    // replays it.
+    static const std::vector<std::string>& PressedKeys() { return Keys(); }
+    static bool KeyPressed(const std::string& name) {
+        for (const std::string& k : Keys())
+            if (k == name)
+                return true;
+        return false;
+    }
+    static void SetPressedKeys(const std::vector<std::string>& keys) { Keys() = keys; }
+
     // Rumbles every connected gamepad for a moment (strength 0..1); nothing without a pad.
     static void Rumble(float strength, int milliseconds) {
         if (RumbleHandler())
@@ -43,6 +56,10 @@ private:
     static std::vector<Touch>& Touches() {
         static std::vector<Touch> touches;
         return touches;
+    }
+    static std::vector<std::string>& Keys() {
+        static std::vector<std::string> keys;
+        return keys;
     }
     static bool& BackFlag() {
         static bool pressed = false;

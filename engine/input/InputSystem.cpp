@@ -8,6 +8,7 @@ InputSystem::~InputSystem() {
     // Touches of a world that is gone must not reach the next one.
     Input::ClearTouches();
     Input::SetBackPressed(false);
+    Input::SetPressedKeys({});
 }
 
 void InputSystem::RemoveSource(const TouchSource& source) {
@@ -49,6 +50,8 @@ void InputSystem::BeginFrame() {
     Input::SetTouches(m_Touches);
     Input::SetBackPressed(m_BackPending);
     m_BackPending = false;
+    Input::SetPressedKeys(m_KeysPending);
+    m_KeysPending.clear();
 }
 
 } // namespace Engine

@@ -34,6 +34,8 @@ public:
     void HandleEvent(const SDL_Event& event);
     // The back/pause key counts as pressed in the next frame (what Escape or a pad's Start does).
     void PressBack() { m_BackPending = true; }
+    // The key or pad button counts as gone down in the next frame (Input::PressedKeys).
+    void PressKey(const std::string& name) { m_KeysPending.push_back(name); }
     // The drawable's size in pixels and the pixels per window unit.
     void SetScreen(Vector2 pixelSize, float pixelScale = 1.0f);
     const InputScreen& Screen() const { return m_Screen; }
@@ -60,6 +62,7 @@ private:
     std::vector<Touch> m_Touches;
     bool m_Built = false;
     bool m_BackPending = false;
+    std::vector<std::string> m_KeysPending;
 };
 
 } // namespace Engine

@@ -10,6 +10,7 @@
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
+#include "Libraries/Files/AtomicFile.h"
 #include "Tools/SceneIndex.h"
 #include "Tools/StageSetup.h"
 #include "engine/core/Log.h"
@@ -679,11 +680,17 @@ int StageMap::Run(Engine::ApplicationOptions options, const std::string& pngPath
         for (size_t i = 1; i < labels.size(); ++i)
             canvas.Label(font, labels[i].text, placed[i], labels[i].size, labels[i].border);
         DrawLegend(canvas, font, placed[0], groundColour);
-        if (canvas.Image().WritePng(pngPath))
+        std::string png, error;
+        if (!canvas.Image().EncodePng(png)) {
+            Engine::Log::Error("map: the picture could not be encoded as PNG");
+            code = 1;
+        } else if (!Libraries::Files::AtomicFile::Write(pngPath, png, error)) {
+            Engine::Log::Error("map: {} could not be written: {}", pngPath, error);
+            code = 1;
+        } else {
             Engine::Log::Info("map: {} ({}x{} pixels, {} per metre)", pngPath, canvas.Image().Width(),
                               canvas.Image().Height(), ppm);
-        else
-            code = 1;
+        }
     }
     std::error_code ec;
     std::filesystem::remove_all(data, ec);

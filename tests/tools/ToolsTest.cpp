@@ -3,11 +3,16 @@
 // run, and a recorded bot run replayed.
 #include "ProgramRun.h"
 #include "engine/gfx/PixelImage.h"
+#include "engine/platform/DataFolderLock.h"
 #include "support/TempAssets.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <regex>
+#include <sys/stat.h>
 
 namespace {
 
@@ -22,6 +27,28 @@ std::string ReadFile(const fs::path& p) {
 void WriteFile(const fs::path& p, const std::string& text) {
     std::ofstream(p, std::ios::trunc) << text;
 }
+size_t Entries(const fs::path& folder) {
+    return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
+}
+// Sets an environment variable for the programs a test runs, and puts it back afterwards.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const std::string& value) : m_Name(name) {
+        if (const char* old = std::getenv(name))
+            m_Old = old;
+        ::setenv(name, value.c_str(), 1);
+    }
+    ~ScopedEnv() {
+        if (m_Old)
+            ::setenv(m_Name, m_Old->c_str(), 1);
+        else
+            ::unsetenv(m_Name);
+    }
+
+private:
+    const char* m_Name;
+    std::optional<std::string> m_Old;
+};
 void Replace(const fs::path& p, const std::string& from, const std::string& to) {
     std::string s = ReadFile(p);
     const size_t at = s.find(from);
@@ -263,6 +290,118 @@ TEST_F(Tools, RecordedBotRunReplaysToTheSameReport) {
               -1);
     EXPECT_NE(out.find("the assets differ from the recorded run's"), std::string::npos) << out;
     EXPECT_NE(out.find("stopped at frame 10 of"), std::string::npos) << out;
+}
+
+TEST_F(Tools, OutputsOntoTheGamesFilesOrWhatIsNoFileAreRefusedBeforeTheRun) {
+    const fs::path data = m_Dir.Path() / "data";
+    const fs::path save = data / "savedata.json";
+    const fs::path target = m_Dir.Path() / "target.json", fifo = m_Dir.Path() / "fifo",
+                   link = m_Dir.Path() / "link";
+    fs::create_directories(data);
+    WriteFile(save, "{\"object_data\":[],\"clear_count\":6}");
+    WriteFile(target, "kept");
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    fs::create_symlink(target, link);
+    const struct {
+        fs::path path;
+        const char* says;
+    } targets[] = {
+        {fifo, "it is not a regular file"},
+        {link, "it is a symbolic link"},
+        {save, "it is the game's own savedata.json"},
+        {data / "settings.json", "it is the game's own settings.json"},
+    };
+    for (const char* option : {"--record", "--report", "--map"})
+        for (const auto& t : targets) {
+            std::string out;
+            // A FIFO opened for writing would wait for a reader for ever: the time limit catches it.
+            EXPECT_EQ(RunProgram({"--headless", "--frames", "5", "--data-dir", data.string(), option,
+                                  t.path.string(), "--assets", BLOCKTOWN_ASSETS},
+                                 m_Dir.Path() / "log", out, 60),
+                      2)
+                << option << " " << t.path << "\n"
+                << out;
+            EXPECT_NE(
+                out.find(std::string(option) + " " + t.path.string() + ": not written there: " + t.says),
+                std::string::npos)
+                << out;
+        }
+    EXPECT_EQ(ReadFile(save), "{\"object_data\":[],\"clear_count\":6}");
+    EXPECT_EQ(ReadFile(target), "kept");
+    EXPECT_TRUE(fs::is_fifo(fifo));
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_FALSE(fs::exists(data / "settings.json"));
+}
+
+TEST_F(Tools, AReplayPlaysInAFolderOfItsOwnAndNeverTouchesAPlayersSave) {
+    const fs::path session = m_Dir.Path() / "session.jsonl";
+    std::string out;
+    ASSERT_EQ(RunProgram({"--headless", "--autoplay", "--frames", "600", "--record", session.string(),
+                          "--data-dir", (m_Dir.Path() / "recorded").string(), "--assets", BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log", out),
+              0)
+        << out;
+
+    // Without --data-dir: the player's default folder is neither locked nor written, and the
+    // replay's own folder is gone afterwards.
+    const fs::path xdg = m_Dir.Path() / "xdg", tmp = m_Dir.Path() / "tmp";
+    fs::create_directories(xdg / "blocktown");
+    fs::create_directories(tmp);
+    const std::string players = "{\"object_data\":[],\"clear_count\":6}";
+    WriteFile(xdg / "blocktown/savedata.json", players);
+    {
+        ScopedEnv home("XDG_DATA_HOME", xdg.string()), temp("TMPDIR", tmp.string());
+        Engine::DataFolderLock playing;
+        std::string error;
+        ASSERT_TRUE(playing.Acquire(xdg / "blocktown", error)) << error;
+        for (int run = 0; run < 2; ++run) {
+            EXPECT_EQ(RunProgram({"--headless", "--replay", session.string(), "--seed", "9", "--assets",
+                                  BLOCKTOWN_ASSETS},
+                                 m_Dir.Path() / "log", out),
+                      0)
+                << out;
+            EXPECT_NE(out.find("the same report as the recording"), std::string::npos) << out;
+            EXPECT_NE(out.find("--seed 9 is not used; a replay runs with the recorded seed 1"),
+                      std::string::npos)
+                << out;
+            EXPECT_EQ(Entries(tmp), 0u) << "the replay's folder is left behind";
+        }
+    }
+    EXPECT_EQ(ReadFile(xdg / "blocktown/savedata.json"), players);
+
+    // --data-dir with a save: refused, unless told to replay over it, which keeps a copy first.
+    const fs::path dir = m_Dir.Path() / "player";
+    fs::create_directories(dir);
+    WriteFile(dir / "savedata.json", players);
+    EXPECT_EQ(RunProgram({"--headless", "--replay", session.string(), "--data-dir", dir.string(), "--assets",
+                          BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log", out),
+              2)
+        << out;
+    EXPECT_NE(out.find("holds a save, which a replay does not touch"), std::string::npos) << out;
+    EXPECT_EQ(ReadFile(dir / "savedata.json"), players);
+    EXPECT_EQ(RunProgram({"--headless", "--replay", session.string(), "--data-dir", dir.string(),
+                          "--replay-over-save", "--assets", BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log", out),
+              0)
+        << out;
+    EXPECT_EQ(ReadFile(dir / "savedata.json.before-replay"), players);
+    EXPECT_NE(ReadFile(dir / "savedata.json"), players);
+
+    // A recording cut in its last line: the whole lines play, and the cut is named.
+    std::string text = ReadFile(session);
+    text.resize(text.size() - 40);
+    const size_t lines = static_cast<size_t>(std::count(text.begin(), text.end(), '\n'));
+    const fs::path cut = m_Dir.Path() / "cut.jsonl";
+    WriteFile(cut, text);
+    EXPECT_EQ(RunProgram({"--headless", "--replay", cut.string(), "--assets", BLOCKTOWN_ASSETS},
+                         m_Dir.Path() / "log", out),
+              0)
+        << out;
+    EXPECT_NE(out.find(cut.string() + ": line " + std::to_string(lines + 1) + " is cut short"),
+              std::string::npos)
+        << out;
+    EXPECT_NE(out.find("no end line"), std::string::npos) << out;
 }
 
 } // namespace

@@ -55,8 +55,6 @@ public:
         m_Window.SetEventCallback([this](const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
                 m_Window.ToggleFullscreen();
-            if (e.type == SDL_KEYDOWN && !e.key.repeat)
-                m_KeysDown.emplace_back(SDL_GetKeyName(e.key.keysym.sym));
             if (Debug::ProcessWindowEvent(m_Overlay, e))
                 return;
             SdlInput::HandleEvent(m_Input, e);
@@ -69,7 +67,6 @@ public:
     HostEvents PumpEvents() override {
         HostEvents out;
         const WindowEvents events = m_Window.PumpEvents();
-        out.keysDown.swap(m_KeysDown);
         if (events.quit) {
             out.quit = true;
             return out;
@@ -150,7 +147,6 @@ private:
     Debug::ImGuiLayer& m_Overlay;
     RendererQuality m_Quality;
     RenderFrame m_Frame;
-    std::vector<std::string> m_KeysDown;
     bool m_Minimized = false;
     Uint64 m_Last = 0;
     const double m_Frequency = static_cast<double>(SDL_GetPerformanceFrequency());

@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <memory>
+#include <string>
 
 namespace Engine::SdlInput {
 
@@ -25,6 +26,12 @@ void HandleEvent(InputSystem& input, const SDL_Event& event) {
         event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
     if (backKey || startButton)
         input.PressBack();
+    if (event.type == SDL_KEYDOWN && !event.key.repeat)
+        input.PressKey(SDL_GetKeyName(event.key.keysym.sym));
+    if (event.type == SDL_CONTROLLERBUTTONDOWN)
+        if (const char* button = SDL_GameControllerGetStringForButton(
+                static_cast<SDL_GameControllerButton>(event.cbutton.button)))
+            input.PressKey(std::string("Pad ") + button);
     input.HandleEvent(event);
 }
 

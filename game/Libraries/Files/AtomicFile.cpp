@@ -75,33 +75,71 @@ std::string AtomicFile::TemporaryPrefix(const fs::path& path) {
 }
 
 bool AtomicFile::Write(const fs::path& path, const std::string& text, std::string& error) {
-    fs::path temp;
-    int fd = CreateTemporary(path, temp, error);
-    if (fd < 0)
+    Writer writer;
+    if (!writer.Open(path, error))
         return false;
-    bool ok = WriteAll(fd, text);
+    writer.Append(text);
+    return writer.Commit(error);
+}
+
+AtomicFile::Writer::~Writer() {
+    Abandon();
+}
+
+bool AtomicFile::Writer::Open(const fs::path& path, std::string& error) {
+    Abandon();
+    m_Path = path;
+    m_Error.clear();
+    m_Fd = CreateTemporary(path, m_Temp, error);
+    return m_Fd >= 0;
+}
+
+bool AtomicFile::Writer::Append(const std::string& text) {
+    if (m_Fd < 0 || !m_Error.empty())
+        return false;
+    if (!WriteAll(m_Fd, text))
+        m_Error = Reason("cannot write", m_Temp, errno);
+    return m_Error.empty();
+}
+
+bool AtomicFile::Writer::Commit(std::string& error) {
+    if (m_Fd < 0) {
+        error = "nothing open to write to " + m_Path.string();
+        return false;
+    }
+    bool ok = m_Error.empty();
     if (!ok)
-        error = Reason("cannot write", temp, errno);
-    if (ok && ::fsync(fd) != 0) {
-        error = Reason("cannot flush", temp, errno);
+        error = m_Error;
+    if (ok && ::fsync(m_Fd) != 0) {
+        error = Reason("cannot flush", m_Temp, errno);
         ok = false;
     }
+    const int fd = m_Fd;
+    m_Fd = -1;
     if (::close(fd) != 0 && ok) {
-        error = Reason("cannot close", temp, errno);
+        error = Reason("cannot close", m_Temp, errno);
         ok = false;
     }
-    if (ok && std::rename(temp.c_str(), path.c_str()) != 0) {
-        error = Reason("cannot rename " + temp.string() + " to", path, errno);
+    if (ok && std::rename(m_Temp.c_str(), m_Path.c_str()) != 0) {
+        error = Reason("cannot rename " + m_Temp.string() + " to", m_Path, errno);
         ok = false;
     }
     if (!ok) {
-        ::unlink(temp.c_str());
+        ::unlink(m_Temp.c_str());
         return false;
     }
     // The new content is in place; a folder that cannot be flushed only delays its durability.
     std::string folderError;
-    SyncFolder(path, folderError);
+    SyncFolder(m_Path, folderError);
     return true;
+}
+
+void AtomicFile::Writer::Abandon() {
+    if (m_Fd < 0)
+        return;
+    ::close(m_Fd);
+    m_Fd = -1;
+    ::unlink(m_Temp.c_str());
 }
 
 int AtomicFile::RemoveLeftovers(const fs::path& path) {

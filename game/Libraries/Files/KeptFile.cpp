@@ -20,7 +20,8 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-KeptFile::ReadResult KeptFile::Read(const std::string& path, std::string& text, std::string& reason) {
+KeptFile::ReadResult KeptFile::Read(const std::string& path, std::string& text, std::string& reason,
+                                    std::uintmax_t maxBytes) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
@@ -40,8 +41,8 @@ KeptFile::ReadResult KeptFile::Read(const std::string& path, std::string& text, 
         ::close(fd);
         return ReadResult::NotOurs;
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > MAX_FILE_BYTES) {
-        reason = fmt::format("it is {} bytes, more than the {} it may have", info.st_size, MAX_FILE_BYTES);
+    if (static_cast<std::uintmax_t>(info.st_size) > maxBytes) {
+        reason = fmt::format("it is {} bytes, more than the {} it may have", info.st_size, maxBytes);
         ::close(fd);
         return ReadResult::NotOurs;
     }
@@ -59,9 +60,9 @@ KeptFile::ReadResult KeptFile::Read(const std::string& path, std::string& text, 
         if (n == 0)
             break;
         text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > MAX_FILE_BYTES) {
+        if (text.size() > maxBytes) {
             // It grew while we read.
-            reason = fmt::format("it is more than the {} bytes it may have", MAX_FILE_BYTES);
+            reason = fmt::format("it is more than the {} bytes it may have", maxBytes);
             ::close(fd);
             return ReadResult::NotOurs;
         }

@@ -96,10 +96,9 @@ struct LoopCase {
     std::vector<std::string> calls; // the loop's calls, in order
 };
 
-HostEvents Keys(std::vector<std::string> keys, bool leftForeground = false) {
+HostEvents Leaving() {
     HostEvents e;
-    e.keysDown = std::move(keys);
-    e.leftForeground = leftForeground;
+    e.leftForeground = true;
     return e;
 }
 HostEvents Idle() {
@@ -123,12 +122,12 @@ TEST(Application, OneLoopRunsEveryFrameBetweenItsHostsEventsAndShowingIt) {
          -1,
          -1,
          {"start", "pump", "frame 1", "show", "wait", "pump", "frame 2", "show", "wait", "end"}},
-        {"keys and leaving before the frame, idle runs none, quit ends",
+        {"leaving before the frame, idle runs none, quit ends",
          -1,
-         {Keys({"F5", "A"}, true), Idle(), Quit()},
+         {Leaving(), Idle(), Quit()},
          -1,
          -1,
-         {"start", "pump", "leaving", "key F5", "key A", "frame 1", "show", "wait", "pump", "pump", "end"}},
+         {"start", "pump", "leaving", "frame 1", "show", "wait", "pump", "pump", "end"}},
         {"a frame handler ends the run: that frame is not shown",
          -1,
          {},
@@ -162,8 +161,6 @@ TEST(Application, OneLoopRunsEveryFrameBetweenItsHostsEventsAndShowingIt) {
                 calls.push_back("leaving");
         });
         const Connection started = app.OnStartup().Connect([&] { calls.push_back("start"); });
-        const Connection keys =
-            app.OnKeyDown().Connect([&](const std::string& key) { calls.push_back("key " + key); });
         const Connection frames = app.OnFrame().Connect([&] {
             calls.push_back("frame " + std::to_string(app.FramesRun()));
             if (app.FramesRun() == c.endAtFrame)

@@ -33,6 +33,7 @@ public:
     // A panel every menu opens at its first frame (the command line's --open-panel, for looking
     // at the panels); None by default.
     static void SetPanelAtStart(Panel panel) { s_PanelAtStart = panel; }
+    static Panel PanelAtStart() { return s_PanelAtStart; }
     // "pause" or "settings"; none for another name.
     static std::optional<Panel> PanelNamed(const std::string& name);
 
