@@ -5,6 +5,7 @@
 #include "Libraries/Files/KeptFile.h"
 #include "Tools/Digest.h"
 #include "engine/core/Log.h"
+#include "engine/core/World.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Paths.h"
 
@@ -28,6 +29,13 @@ bool SessionRecorder::Open(const std::string& path, const SessionFile::Header& h
         return false;
     }
     return true;
+}
+
+SessionRecorder& SessionRecorder::AddTo(Engine::World& world) {
+    auto& recorder = world.AddSystem<SessionRecorder>();
+    world.Schedule(Engine::FramePhase::BeginFrame, {&recorder});
+    world.Schedule(Engine::FramePhase::EndOfFrame, {&recorder});
+    return recorder;
 }
 
 void SessionRecorder::BeginFrame() {
@@ -62,6 +70,13 @@ bool SessionRecorder::Finish(const nlohmann::json& report) {
     }
     Engine::Log::Info("record: {} frames written to {}", m_Frame, m_Path);
     return true;
+}
+
+SessionReplayer& SessionReplayer::AddTo(Engine::World& world) {
+    auto& replayer = world.AddSystem<SessionReplayer>();
+    world.Schedule(Engine::FramePhase::BeginFrame, {&replayer});
+    world.Schedule(Engine::FramePhase::EndOfFrame, {&replayer});
+    return replayer;
 }
 
 void SessionReplayer::BeginFrame() {

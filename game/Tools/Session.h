@@ -17,6 +17,8 @@ namespace Tools {
 
 class SessionRecorder : public Engine::System {
 public:
+    // Joins `world`'s frame after its own systems, so it sees the input the input system built.
+    static SessionRecorder& AddTo(Engine::World& world);
     // False, with an error line, when the file cannot be written. The lines go to a temporary
     // beside it; the file itself is replaced only when the run ends (Finish).
     bool Open(const std::string& path, const SessionFile::Header& header);
@@ -34,6 +36,8 @@ private:
 
 class SessionReplayer : public Engine::System {
 public:
+    // Joins `world`'s frame after its own systems, so the input it hands over replaces theirs.
+    static SessionReplayer& AddTo(Engine::World& world);
     void Start(std::shared_ptr<const SessionFile> session) { m_Session = std::move(session); }
     void BeginFrame() override;
     void EndOfFrame() override;

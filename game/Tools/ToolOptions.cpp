@@ -140,22 +140,16 @@ bool ToolRun::PrepareDataFolder(const Engine::ApplicationOptions& options) {
 
 bool ToolRun::Install(Engine::Application& app) {
     Engine::World& world = app.GetWorld();
-    // Both join the frame after the engine's systems, so they see (and replace) the input the
-    // input system built.
     SessionRecorder* recorder = nullptr;
     SessionReplayer* replayer = nullptr;
     if (!m_Tools.recordPath.empty()) {
-        recorder = &world.AddSystem<SessionRecorder>();
-        world.Schedule(Engine::FramePhase::BeginFrame, {recorder});
-        world.Schedule(Engine::FramePhase::EndOfFrame, {recorder});
+        recorder = &SessionRecorder::AddTo(world);
         if (!recorder->Open(m_Tools.recordPath, Session::CurrentHeader(app.Options())))
             return false;
     }
     if (m_Replay) {
         Session::CheckReplayAssets(*m_Replay);
-        replayer = &world.AddSystem<SessionReplayer>();
-        world.Schedule(Engine::FramePhase::BeginFrame, {replayer});
-        world.Schedule(Engine::FramePhase::EndOfFrame, {replayer});
+        replayer = &SessionReplayer::AddTo(world);
         replayer->Start(m_Replay);
     }
     m_Connections.push_back(app.OnExit().Connect(

@@ -45,7 +45,7 @@ protected:
 
 TEST_F(SessionTest, TheRecordingHoldsTheBackKeyAndTheKeysAndReplaysThem) {
     Engine::InputSystem& input = World().GetSystem<Engine::InputSystem>();
-    auto& recorder = World().GetSystem<Tools::SessionRecorder>();
+    auto& recorder = Tools::SessionRecorder::AddTo(World());
     const fs::path file = m_Dir.Path() / "session.jsonl";
     std::ofstream(file) << "an older recording";
     ASSERT_TRUE(recorder.Open(file.string(), Session::CurrentHeader({})));
@@ -76,7 +76,7 @@ TEST_F(SessionTest, TheRecordingHoldsTheBackKeyAndTheKeysAndReplaysThem) {
     EXPECT_TRUE(recorded.frames[2].keys.empty());
 
     // The replay hands the same input to the frame, whatever the platform's sources say.
-    auto& replayer = World().GetSystem<Tools::SessionReplayer>();
+    auto& replayer = Tools::SessionReplayer::AddTo(World());
     replayer.Start(std::make_shared<SessionFile>(recorded));
     const bool back[] = {false, true, false};
     for (size_t f = 0; f < 3; ++f) {
