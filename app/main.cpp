@@ -39,7 +39,10 @@ Usage: blocktown [options]
   --assets DIR        read game data from DIR instead of the assets folder beside the program
   --data-dir DIR      keep player data (the save file) in DIR
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
-                      one running game per folder: a second one exits with status 3
+                      one running game per folder: a second one exits with status 3;
+                      a folder that cannot be made or locked exits with 4; with neither HOME
+                      nor XDG_DATA_HOME set and no --data-dir, 5. A folder that cannot be
+                      written is played in without saving
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
   --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
@@ -52,6 +55,11 @@ Usage: blocktown [options]
   --quiet             only warnings and errors on the console
   --help              show this text
 )";
+
+// Each refusal to start has a status of its own (--help lists them).
+constexpr int EXIT_DATA_FOLDER_IN_USE = 3;
+constexpr int EXIT_DATA_FOLDER_UNUSABLE = 4;
+constexpr int EXIT_NO_DATA_FOLDER = 5;
 
 bool ParseInt(const std::string& text, long long& out) {
     char* end = nullptr;
@@ -175,14 +183,29 @@ int main(int argc, char** argv) {
         return Tools::StageMap::Run(options, tools.mapPath);
 
     // One running game per data folder, held until the process ends; a second one writes nothing.
+    if (options.dataDir.empty())
+        options.dataDir = Engine::Paths::DefaultPersistentDataPath("blocktown").string();
+    if (options.dataDir.empty()) {
+        std::fputs("blocktown: there is no private place for the player's data (neither HOME nor "
+                   "XDG_DATA_HOME is set); choose a folder with --data-dir\n",
+                   stderr);
+        return EXIT_NO_DATA_FOLDER;
+    }
     Engine::DataFolderLock folderLock;
     std::string lockError;
-    if (!folderLock.Acquire(options.dataDir.empty() ? Engine::Paths::DefaultPersistentDataPath("blocktown")
-                                                    : std::filesystem::path(options.dataDir),
-                            lockError)) {
+    switch (folderLock.Acquire(options.dataDir, lockError)) {
+    case Engine::DataFolderLock::Result::Held:
+        break;
+    case Engine::DataFolderLock::Result::InUse:
         std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
-        return 3;
+        return EXIT_DATA_FOLDER_IN_USE;
+    case Engine::DataFolderLock::Result::Unusable:
+        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
+        return EXIT_DATA_FOLDER_UNUSABLE;
     }
+    if (folderLock.IsReadOnly())
+        Engine::Log::Warning("the data folder {} cannot be written: playing on without saving",
+                             options.dataDir);
     Tools::ToolRun toolRun;
     if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
         return 2;

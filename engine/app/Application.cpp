@@ -7,6 +7,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/analytics/AnalyticsOutbox.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadContext.h"
@@ -105,6 +106,8 @@ void Application::FindAssets() {
 
 Application::~Application() {
     m_World.reset();
+    // The run's last analytics lines reach their files before the program ends.
+    AnalyticsOutbox::Flush();
     if (s_Current == this)
         s_Current = nullptr;
 }

@@ -19,12 +19,14 @@ TEST(AnalyticsOutbox, FailedWritesAreReportedOnceUntilAWriteSucceeds) {
     LogCapture log;
     for (int i = 0; i < 50; ++i)
         outbox.Append("event", {{"i", std::to_string(i)}});
+    AnalyticsOutbox::Flush();
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Error, "analytics event 'event' could not be written"));
 
     std::filesystem::remove(data.Path() / "analytics");
     outbox.Append("after");
     outbox.Append("after");
+    AnalyticsOutbox::Flush();
     EXPECT_EQ(log.Count(LogLevel::Error), 1);
     EXPECT_TRUE(log.Contains(LogLevel::Info, "written again"));
     std::ifstream in(outbox.Path());
@@ -39,6 +41,7 @@ TEST(AnalyticsOutbox, FailedWritesAreReportedOnceUntilAWriteSucceeds) {
     data.Write("analytics", "in the way");
     for (int i = 0; i < 5; ++i)
         outbox.Append("event");
+    AnalyticsOutbox::Flush();
     EXPECT_EQ(log.Count(LogLevel::Error), 2);
     Paths::SetPersistentDataPath({});
 }
