@@ -41,8 +41,8 @@ Usage: blocktown [options]
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
                       one running game per folder: a second one exits with status 3;
                       a folder that cannot be made or locked exits with 4; with neither HOME
-                      nor XDG_DATA_HOME set and no --data-dir, 5. A folder that cannot be
-                      written is played in without saving
+                      nor XDG_DATA_HOME set and no --data-dir, 5. In a folder that cannot be
+                      written the game plays on without saving and says so
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
   --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or

@@ -13,6 +13,7 @@ fs::path& DataPath() {
     return path;
 }
 bool s_Created = false;
+bool s_ReadOnly = false;
 } // namespace
 
 void Paths::SetPersistentDataPath(const fs::path& path) {
@@ -41,6 +42,14 @@ const fs::path& Paths::PersistentDataPath() {
         s_Created = true;
     }
     return DataPath();
+}
+
+void Paths::SetPersistentDataReadOnly(bool readOnly) {
+    s_ReadOnly = readOnly;
+}
+
+bool Paths::IsPersistentDataReadOnly() {
+    return s_ReadOnly;
 }
 
 fs::path Paths::ProgramFolder() {

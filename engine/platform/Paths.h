@@ -12,6 +12,10 @@ public:
     static std::filesystem::path DefaultPersistentDataPath(const std::string& appName);
     // Created on first use (private to the user).
     static const std::filesystem::path& PersistentDataPath();
+    // Set by the data folder's owner when this run cannot write into it: the game plays on
+    // without saving and says so.
+    static void SetPersistentDataReadOnly(bool readOnly);
+    static bool IsPersistentDataReadOnly();
     // The folder of the running program's executable ("." when it cannot be found).
     static std::filesystem::path ProgramFolder();
 };
