@@ -203,9 +203,11 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
         return EXIT_DATA_FOLDER_UNUSABLE;
     }
-    if (folderLock.IsReadOnly())
+    if (folderLock.IsReadOnly()) {
         Engine::Log::Warning("the data folder {} cannot be written: playing on without saving",
                              options.dataDir);
+        Engine::Paths::SetPersistentDataReadOnly(true);
+    }
     Tools::ToolRun toolRun;
     if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
         return 2;

@@ -6,8 +6,12 @@
 #include "tools/ProgramRun.h"
 
 #include <algorithm>
+#include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -58,4 +62,47 @@ TEST(DataFolderStart, EachRefusalSaysWhyInOneLineWithAStatusOfItsOwn) {
         EXPECT_NE(out.find(c.says), std::string::npos) << out;
         EXPECT_EQ(std::count(out.begin(), out.end(), '\n'), 1) << out;
     }
+}
+
+// A folder the player may read but not write, with no lock file yet: the game starts, plays on
+// without saving, says so once and tries no write that would only fail.
+TEST(DataFolderStart, AFolderThatCannotBeWrittenIsPlayedWithoutSaving) {
+    TestSupport::TempDir dir;
+    const fs::path data = dir.Path() / "data";
+    fs::create_directory(data);
+    std::ofstream(data / "savedata.json") << R"({"object_data":[],"clear_count":2})";
+    ::chmod(data.c_str(), 0555);
+    ::chmod(dir.Path().c_str(), 0777);
+    const fs::path log = dir.Path() / "run.log";
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Root may write anywhere: the program runs as nobody, as a player without the right would.
+        if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
+            ::_exit(126);
+        std::FILE* out = std::fopen(log.c_str(), "w");
+        if (!out)
+            ::_exit(125);
+        ::dup2(::fileno(out), 1);
+        ::dup2(::fileno(out), 2);
+        std::vector<std::string> args = {BLOCKTOWN_PROGRAM, "--headless", "--frames", "120",
+                                         "--data-dir",      data.string()};
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    const std::string out = TestSupport::ReadText(log);
+    ::chmod(data.c_str(), 0700);
+    ASSERT_TRUE(WIFEXITED(status)) << out;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << out;
+    EXPECT_NE(out.find("cannot be written: playing on without saving"), std::string::npos) << out;
+    EXPECT_EQ(out.find("[E]"), std::string::npos) << out;
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(data))
+        names.push_back(entry.path().filename().string());
+    EXPECT_EQ(names, std::vector<std::string>{"savedata.json"});
 }

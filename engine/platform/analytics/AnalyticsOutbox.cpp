@@ -149,9 +149,12 @@ std::filesystem::path AnalyticsOutbox::Path() const {
 void AnalyticsOutbox::Append(const std::string& event, const std::map<std::string, std::string>& params,
                              std::optional<double> value) const {
     LogReports();
+    // No data folder, or one this run cannot write: said once already, nothing to try.
+    if (Paths::IsPersistentDataReadOnly())
+        return;
     const std::filesystem::path& data = Paths::PersistentDataPath();
     if (data.empty())
-        return; // no data folder: said once by Paths
+        return;
     nlohmann::ordered_json line;
     line["event"] = event;
     line["params"] = nlohmann::ordered_json::object();

@@ -23,7 +23,8 @@ public:
 
     // Hands one line to the writer and returns at once. A folder or file that cannot be written
     // gives one error line, and later failures stay quiet until a write succeeds again; the
-    // lines are logged by the next Append or Flush.
+    // lines are logged by the next Append or Flush. In a data folder this run cannot write
+    // (Paths::IsPersistentDataReadOnly) nothing is tried.
     void Append(const std::string& event, const std::map<std::string, std::string>& params = {},
                 std::optional<double> value = std::nullopt) const;
     // Under the current data folder, which may change between runs.

@@ -131,3 +131,19 @@ TEST(AnalyticsOutbox, PastItsCapTheFileMovesAsideAndANewOneStarts) {
     EXPECT_NE(last.find("\"n\":\"" + std::to_string(lines - 1) + "\""), std::string::npos) << last;
     Paths::SetPersistentDataPath({});
 }
+
+// A run that cannot write its data folder has said so once; the outbox does not add its own errors.
+TEST(AnalyticsOutbox, ADataFolderThatCannotBeWrittenIsNotTried) {
+    TestSupport::TempDir data;
+    data.Write("analytics", "in the way");
+    Paths::SetPersistentDataPath(data.Path());
+    Paths::SetPersistentDataReadOnly(true);
+    LogCapture log;
+    AnalyticsOutbox outbox("social.jsonl");
+    outbox.Append("init");
+    AnalyticsOutbox::Flush();
+    EXPECT_EQ(log.Count(LogLevel::Error), 0);
+    EXPECT_EQ(TestSupport::ReadText(data.Path() / "analytics"), "in the way");
+    Paths::SetPersistentDataReadOnly(false);
+    Paths::SetPersistentDataPath({});
+}
