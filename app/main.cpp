@@ -38,10 +38,13 @@ Usage: blocktown [options]
                       renderer, a software rasterizer gets low)
   --seed S            seed of the random numbers (default 1)
   --assets DIR        read game data from DIR instead of the assets folder beside the program;
-                      a missing or empty assets folder exits with status 4
+                      a missing or empty assets folder exits with status 6
   --data-dir DIR      keep player data (the save file) in DIR
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
-                      one running game per folder: a second one exits with status 3
+                      one running game per folder: a second one exits with status 3;
+                      a folder that cannot be made or locked exits with 4; with neither HOME
+                      nor XDG_DATA_HOME set and no --data-dir, 5. In a folder that cannot be
+                      written the game plays on without saving and says so
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
                       social.initializes=false (repeatable; see assets/Settings/Analytics.json)
@@ -54,8 +57,11 @@ Usage: blocktown [options]
   --help              show this text
 )";
 
-// The exit status of a run without a usable assets folder.
-constexpr int NO_ASSETS = 4;
+// Each refusal to start has a status of its own (--help lists them).
+constexpr int EXIT_DATA_FOLDER_IN_USE = 3;
+constexpr int EXIT_DATA_FOLDER_UNUSABLE = 4;
+constexpr int EXIT_NO_DATA_FOLDER = 5;
+constexpr int EXIT_NO_ASSETS = 6;
 
 bool ParseInt(const std::string& text, long long& out) {
     char* end = nullptr;
@@ -182,7 +188,7 @@ int main(int argc, char** argv) {
     // Without the game's data there is nothing to run (the error line names the folder).
     if (tools.check || !tools.mapPath.empty()) {
         if (!Engine::Application::FindAssets(assetsDir))
-            return NO_ASSETS;
+            return EXIT_NO_ASSETS;
         return tools.check ? Tools::StageCheck::Run(options) : Tools::StageMap::Run(options, tools.mapPath);
     }
 
@@ -191,16 +197,33 @@ int main(int argc, char** argv) {
     if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
         return 2;
     // One running game per data folder, held until the process ends; a second one writes nothing.
+    if (options.dataDir.empty())
+        options.dataDir = Engine::Paths::DefaultPersistentDataPath("blocktown").string();
+    if (options.dataDir.empty()) {
+        std::fputs("blocktown: there is no private place for the player's data (neither HOME nor "
+                   "XDG_DATA_HOME is set); choose a folder with --data-dir\n",
+                   stderr);
+        return EXIT_NO_DATA_FOLDER;
+    }
     Engine::DataFolderLock folderLock;
     std::string lockError;
-    if (!folderLock.Acquire(options.dataDir.empty() ? Engine::Paths::DefaultPersistentDataPath("blocktown")
-                                                    : std::filesystem::path(options.dataDir),
-                            lockError)) {
+    switch (folderLock.Acquire(options.dataDir, lockError)) {
+    case Engine::DataFolderLock::Result::Held:
+        break;
+    case Engine::DataFolderLock::Result::InUse:
         std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
-        return 3;
+        return EXIT_DATA_FOLDER_IN_USE;
+    case Engine::DataFolderLock::Result::Unusable:
+        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
+        return EXIT_DATA_FOLDER_UNUSABLE;
+    }
+    if (folderLock.IsReadOnly()) {
+        Engine::Log::Warning("the data folder {} cannot be written: playing on without saving",
+                             options.dataDir);
+        Engine::Paths::SetPersistentDataReadOnly(true);
     }
     if (!Engine::Application::FindAssets(assetsDir))
-        return NO_ASSETS;
+        return EXIT_NO_ASSETS;
     if (!toolRun.PrepareDataFolder(options))
         return 2;
 

@@ -8,6 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/analytics/AnalyticsOutbox.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadContext.h"
@@ -115,6 +116,8 @@ bool Application::FindAssets(const std::string& assetsDir) {
 
 Application::~Application() {
     m_World.reset();
+    // The run's last analytics lines reach their files before the program ends.
+    AnalyticsOutbox::Flush();
     if (s_Current == this)
         s_Current = nullptr;
 }

@@ -4,13 +4,13 @@
 #include "ProgramRun.h"
 #include "engine/gfx/PixelImage.h"
 #include "engine/platform/DataFolderLock.h"
+#include "support/ScopedEnv.h"
 #include "support/TempAssets.h"
 
 #include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <optional>
 #include <regex>
 #include <sys/stat.h>
 
@@ -30,25 +30,6 @@ void WriteFile(const fs::path& p, const std::string& text) {
 size_t Entries(const fs::path& folder) {
     return static_cast<size_t>(std::distance(fs::directory_iterator(folder), fs::directory_iterator()));
 }
-// Sets an environment variable for the programs a test runs, and puts it back afterwards.
-class ScopedEnv {
-public:
-    ScopedEnv(const char* name, const std::string& value) : m_Name(name) {
-        if (const char* old = std::getenv(name))
-            m_Old = old;
-        ::setenv(name, value.c_str(), 1);
-    }
-    ~ScopedEnv() {
-        if (m_Old)
-            ::setenv(m_Name, m_Old->c_str(), 1);
-        else
-            ::unsetenv(m_Name);
-    }
-
-private:
-    const char* m_Name;
-    std::optional<std::string> m_Old;
-};
 void Replace(const fs::path& p, const std::string& from, const std::string& to) {
     std::string s = ReadFile(p);
     const size_t at = s.find(from);
@@ -132,12 +113,12 @@ TEST_F(Tools, ProgramRefusesARunWithoutAssetsOrAScreenshotWithoutAWindow) {
     const std::string data = (m_Dir.Path() / "data").string();
     const Case cases[] = {
         {{"--headless", "--frames", "5", "--data-dir", data, "--assets", (m_Dir.Path() / "asets").string()},
-         4,
+         6,
          "assets folder " + (m_Dir.Path() / "asets").string() + " is missing"},
         {{"--headless", "--frames", "5", "--data-dir", data, "--assets", empty.string()},
-         4,
+         6,
          "assets folder " + empty.string() + " is empty"},
-        {{"--check", "--assets", empty.string()}, 4, "is empty"},
+        {{"--check", "--assets", empty.string()}, 6, "is empty"},
         {{"--headless", "--frames", "5", "--data-dir", data, "--screenshot",
           (m_Dir.Path() / "s.png").string()},
          2,
@@ -350,10 +331,10 @@ TEST_F(Tools, AReplayPlaysInAFolderOfItsOwnAndNeverTouchesAPlayersSave) {
     const std::string players = "{\"object_data\":[],\"clear_count\":6}";
     WriteFile(xdg / "blocktown/savedata.json", players);
     {
-        ScopedEnv home("XDG_DATA_HOME", xdg.string()), temp("TMPDIR", tmp.string());
+        TestSupport::ScopedEnv home("XDG_DATA_HOME", xdg.c_str()), temp("TMPDIR", tmp.c_str());
         Engine::DataFolderLock playing;
         std::string error;
-        ASSERT_TRUE(playing.Acquire(xdg / "blocktown", error)) << error;
+        ASSERT_EQ(playing.Acquire(xdg / "blocktown", error), Engine::DataFolderLock::Result::Held) << error;
         for (int run = 0; run < 2; ++run) {
             EXPECT_EQ(RunProgram({"--headless", "--replay", session.string(), "--seed", "9", "--assets",
                                   BLOCKTOWN_ASSETS},

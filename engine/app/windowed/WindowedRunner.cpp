@@ -181,7 +181,9 @@ int WindowedRunner::Run(Application& app) {
     GLRenderer renderer;
     const QualityTier tier = options.quality ? *options.quality : GLRenderer::DetectTier();
     RendererSettings rendererSettings = RendererSettings::ForTier(tier);
-    rendererSettings.programCacheFolder = (Paths::PersistentDataPath() / "shaders").string();
+    // A data folder this run cannot write keeps no program cache (the programs are built each start).
+    if (!Paths::IsPersistentDataReadOnly())
+        rendererSettings.programCacheFolder = (Paths::PersistentDataPath() / "shaders").string();
     if (!renderer.Initialize(rendererSettings)) {
         Log::Error("the OpenGL renderer could not start; running headless instead");
         return app.RunHeadless();

@@ -2,6 +2,8 @@
 // Replaces a file whole so that a crash or power loss at any moment leaves either the old or the
 // new content on disk, never a mix: a flushed temporary beside the file, renamed over it, then the
 // folder flushed. Safe to call from any thread; logs nothing (callers report).
+#include "engine/core/SafeFile.h"
+
 #include <filesystem>
 #include <string>
 
@@ -14,33 +16,8 @@ public:
     // over a file someone put there), with a name of its own in the file's folder.
     static bool Write(const std::filesystem::path& path, const std::string& text, std::string& error);
 
-    // The same replace for a file written piece by piece as a run goes (a recording): the pieces
-    // go to the temporary, and the file appears whole only at Commit. A writer dropped without
-    // Commit removes its temporary; a killed run leaves it for RemoveLeftovers.
-    class Writer {
-    public:
-        Writer() = default;
-        ~Writer();
-        Writer(const Writer&) = delete;
-        Writer& operator=(const Writer&) = delete;
-
-        // Creates the temporary beside `path`. False, with the reason, when it cannot.
-        bool Open(const std::filesystem::path& path, std::string& error);
-        bool IsOpen() const { return m_Fd >= 0; }
-        // False once a write has failed (the reason is kept for Commit).
-        bool Append(const std::string& text);
-        // Flushes, closes and renames the temporary over the file. False, with the reason (the
-        // first failed write's included), when any step failed: the old file is then untouched.
-        bool Commit(std::string& error);
-
-    private:
-        void Abandon();
-
-        std::filesystem::path m_Path;
-        std::filesystem::path m_Temp;
-        int m_Fd = -1;
-        std::string m_Error;
-    };
+    // The same replace for a file written piece by piece as a run goes (a recording).
+    using Writer = Engine::SafeFile::Writer;
 
     // Every temporary of `path` is named "<file name>.tmp-" followed by a unique part, in the
     // same folder so that the rename never crosses file systems.
