@@ -15,12 +15,14 @@
 #include "Games/Scenes/MainGame/UIs/SettingsPanelUI.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Settings/SettingsManager.h"
+#include "Games/Touchies/JoystickView.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/VirtualDragSource.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
 #include "support/AnalyticsSandbox.h"
@@ -30,6 +32,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -71,8 +75,32 @@ protected:
         return nlohmann::json::parse(in, nullptr, false);
     }
 
+    // The centre of the interface button of that name, or nothing.
+    static std::optional<Engine::Vector2> ButtonCentre(const std::string& name) {
+        for (auto* button : Engine::World::Current().FindObjectsOfType<Games::Buttons::ButtonController>())
+            if (button->GetSceneObject()->Name() == name)
+                if (auto* rect = button->GetSceneObject()->GetComponent<Engine::UI::RectTransform>())
+                    return rect->ScreenRect().center();
+        return std::nullopt;
+    }
+
     TestSupport::AnalyticsSandbox m_Sandbox;
     std::unique_ptr<Engine::Application> m_App;
+};
+
+// A stick as the keyboard's and gamepads' sources make it, pushed from the test.
+class TestStick : public Engine::VirtualDragSource {
+public:
+    void Push(Engine::Vector2 stick) {
+        m_Stick = stick;
+        FollowStick();
+    }
+
+protected:
+    Engine::Vector2 StickValue() const override { return m_Stick; }
+
+private:
+    Engine::Vector2 m_Stick{0.0f};
 };
 
 } // namespace
@@ -174,12 +202,9 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
         if (!menu)
             return;
         if (frame == 100) {
-            Engine::UI::RectTransform* rect = nullptr;
-            for (auto* button : world.FindObjectsOfType<Games::Buttons::ButtonController>())
-                if (button->GetSceneObject()->Name() == "Gear")
-                    rect = button->GetSceneObject()->GetComponent<Engine::UI::RectTransform>();
-            ASSERT_NE(rect, nullptr);
-            world.GetSystem<Engine::InputSystem>().Scripted().Tap(rect->ScreenRect().center());
+            const std::optional<Engine::Vector2> gear = ButtonCentre("Gear");
+            ASSERT_TRUE(gear.has_value());
+            world.GetSystem<Engine::InputSystem>().Scripted().Tap(*gear);
         }
         if (frame == 110) {
             afterTap = menu->OpenPanel();
@@ -200,6 +225,67 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
     const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["music"], false);
+}
+
+TEST_F(PlayScreen, KeysAndSticksDriveAnOpenPanelAndNeverTheStage) {
+    using Games::Settings::SettingsManager;
+    constexpr long long OPEN = 120, PUSH = 130, RELEASE = 160, CLOSE = 200, END = 240;
+    TestStick* stick = nullptr;
+    float musicAfterPush = -1.0f, musicAfterSteps = -1.0f;
+    bool ringShownWhileOpen = false, playerMovedWhileOpen = false, soundAfterConfirm = true;
+    GameMenuUI::Panel afterBack = GameMenuUI::Panel::Settings;
+    Engine::Vector3 atOpen{0.0f};
+    Run(END, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
+        PlayerMover* player = world.FindObjectOfType<PlayerMover>();
+        if (!menu || !player)
+            return;
+        Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
+        if (!stick)
+            stick = &input.AddSource(std::make_unique<TestStick>());
+        if (frame == OPEN) {
+            menu->OpenSettings();
+            atOpen = player->GetTransform()->Position();
+        }
+        // Pushed right and held: a step, not a drag from the screen's centre over the sliders.
+        if (frame == PUSH)
+            stick->Push({1.0f, 0.0f});
+        if (frame == RELEASE) {
+            stick->Push({0.0f, 0.0f});
+            musicAfterPush = SettingsManager::Instance().Current().music_volume;
+        }
+        if (frame > OPEN && frame < CLOSE) {
+            if (const auto* ring = world.FindObjectOfType<Games::Touchies::JoystickView>())
+                ringShownWhileOpen = ringShownWhileOpen || ring->IsShown();
+            playerMovedWhileOpen =
+                playerMovedWhileOpen || glm::distance(atOpen, player->GetTransform()->Position()) > 1e-3f;
+        }
+        // The push selected the first control (sound effects on/off); down three times is the
+        // music volume, right raises it by a step; up three times and confirm switches sound off.
+        const Engine::NavigationMove script[] = {Engine::NavigationMove::Down, Engine::NavigationMove::Down,
+                                                 Engine::NavigationMove::Down, Engine::NavigationMove::Right};
+        if (frame > RELEASE && frame <= RELEASE + 4)
+            input.PressNavigation(script[frame - RELEASE - 1]);
+        if (frame == RELEASE + 6)
+            musicAfterSteps = SettingsManager::Instance().Current().music_volume;
+        if (frame > RELEASE + 6 && frame <= RELEASE + 9)
+            input.PressNavigation(Engine::NavigationMove::Up);
+        if (frame == RELEASE + 10)
+            input.PressSubmit();
+        if (frame == RELEASE + 12)
+            soundAfterConfirm = SettingsManager::Instance().Current().sound_effects;
+        if (frame == CLOSE)
+            input.PressBack();
+        if (frame == CLOSE + 2)
+            afterBack = menu->OpenPanel();
+    });
+    EXPECT_FLOAT_EQ(musicAfterPush, 0.6f) << "the stick did not drag the music slider";
+    EXPECT_FALSE(ringShownWhileOpen) << "no joystick ring over the panel";
+    EXPECT_FALSE(playerMovedWhileOpen);
+    EXPECT_NEAR(musicAfterSteps, 0.7f, 1e-5f);
+    EXPECT_FALSE(soundAfterConfirm);
+    EXPECT_EQ(afterBack, GameMenuUI::Panel::None);
 }
 
 TEST_F(PlayScreen, QuitSavesTheProgressThenEndsTheRun) {
