@@ -43,7 +43,7 @@ void GameMenuUI::OnDestroy() {
     m_ButtonConnections.clear();
     // Leaving the scene with a panel open must not leave the game's clock stopped.
     if (IsPaused())
-        Engine::Time::SetTimeScale(m_TimeScaleBeforePause);
+        Engine::Time::Release(TIME_HOLD);
 }
 
 void GameMenuUI::Subscribe() {
@@ -78,12 +78,10 @@ void GameMenuUI::Update() {
 void GameMenuUI::Open(Panel panel) {
     if (panel == m_OpenPanel)
         return;
-    if (m_OpenPanel == Panel::None) {
-        m_TimeScaleBeforePause = Engine::Time::TimeScale() > 0.0f ? Engine::Time::TimeScale() : 1.0f;
-        Engine::Time::SetTimeScale(0.0f);
-    } else if (panel == Panel::None) {
-        Engine::Time::SetTimeScale(m_TimeScaleBeforePause);
-    }
+    if (panel == Panel::None)
+        Engine::Time::Release(TIME_HOLD);
+    else
+        Engine::Time::Hold(TIME_HOLD);
     m_OpenPanel = panel;
     if (Engine::SceneObject* p = m_PausePanel.Get())
         p->SetActive(panel == Panel::Pause);

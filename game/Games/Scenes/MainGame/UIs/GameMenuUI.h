@@ -1,7 +1,7 @@
 #pragma once
 // The play screen's menus: a gear button that opens the settings panel, and a small pause panel
 // (resume, settings, quit) that the back key (Escape, a gamepad's Start) opens. While either
-// panel is open play stands still: the game's time scale is 0 and comes back when the last panel
+// panel is open play stands still: the panel holds the game's clock until the last panel
 // closes. The back key closes an open panel. Quitting saves the progress first.
 #include "Games/Buttons/ButtonController.h"
 #include "engine/core/Action.h"
@@ -30,6 +30,9 @@ public:
     // Saves the progress, then asks the application to end.
     void Quit();
 
+    // The name under which an open panel holds the game's clock.
+    static constexpr const char* TIME_HOLD = "pause";
+
     // A panel every menu opens at its first frame (the command line's --open-panel, for looking
     // at the panels); None by default.
     static void SetPanelAtStart(Panel panel) { s_PanelAtStart = panel; }
@@ -57,7 +60,6 @@ private:
     std::vector<Engine::Connection> m_ButtonConnections;
 
     Panel m_OpenPanel = Panel::None;
-    float m_TimeScaleBeforePause = 1.0f;
     bool m_PanelAtStartPending = false;
     static inline Panel s_PanelAtStart = Panel::None;
 };
