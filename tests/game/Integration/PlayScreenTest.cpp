@@ -5,6 +5,7 @@
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Apps/GameWiring.h"
 #include "Games/Buttons/ButtonController.h"
+#include "Games/Fades/FadeManager.h"
 #include "Games/Scenes/MainGame/Guides/GuideView.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
@@ -225,6 +226,44 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
     const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["music"], false);
+}
+
+TEST_F(PlayScreen, TheBackKeyDuringTheFadeInOpensAPauseWhoseButtonsTakeTaps) {
+    long long pressedAt = 0;
+    GameMenuUI::Panel whileFading = GameMenuUI::Panel::Pause, pendingWhileFading = GameMenuUI::Panel::None,
+                      beforeTap = GameMenuUI::Panel::None, afterTap = GameMenuUI::Panel::Pause;
+    Run(300, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
+        const Games::Fades::FadeManager* fade = Games::Fades::FadeManager::Instance();
+        if (!menu || !fade)
+            return;
+        Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
+        if (pressedAt == 0 && fade->IsFading()) {
+            pressedAt = frame;
+            input.PressBack();
+        }
+        if (pressedAt == 0)
+            return;
+        if (frame == pressedAt + 2) {
+            whileFading = menu->OpenPanel();
+            pendingWhileFading = menu->PendingPanel();
+        }
+        if (frame == pressedAt + 60) {
+            beforeTap = menu->OpenPanel();
+            const std::optional<Engine::Vector2> resume = ButtonCentre("Resume");
+            ASSERT_TRUE(resume.has_value());
+            input.Scripted().Tap(*resume);
+        }
+        if (frame == pressedAt + 70)
+            afterTap = menu->OpenPanel();
+    });
+    ASSERT_GT(pressedAt, 0) << "the stage fades in";
+    EXPECT_EQ(whileFading, GameMenuUI::Panel::None) << "the pause waits for the fade";
+    EXPECT_EQ(pendingWhileFading, GameMenuUI::Panel::Pause);
+    EXPECT_EQ(beforeTap, GameMenuUI::Panel::Pause);
+    EXPECT_EQ(afterTap, GameMenuUI::Panel::None) << "Resume took the tap";
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
 }
 
 TEST_F(PlayScreen, KeysAndSticksDriveAnOpenPanelAndNeverTheStage) {

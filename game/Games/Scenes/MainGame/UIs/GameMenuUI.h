@@ -2,7 +2,9 @@
 // The play screen's menus: a gear button that opens the settings panel, and a small pause panel
 // (resume, settings, quit) that the back key (Escape, a gamepad's Start) opens. While either
 // panel is open play stands still: the panel holds the game's clock until the last panel
-// closes. The back key closes an open panel. Quitting saves the progress first.
+// closes. A panel asked for while the screen fades opens once the fade has uncovered it (a held
+// clock would freeze the fade, whose overlay takes every touch). The back key closes an open
+// panel. Quitting saves the progress first.
 #include "Games/Buttons/ButtonController.h"
 #include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
@@ -22,6 +24,8 @@ public:
     enum class Panel : int { None = 0, Pause = 1, Settings = 2 };
 
     Panel OpenPanel() const { return m_OpenPanel; }
+    // A panel asked for while the screen fades, opened once it is uncovered; None otherwise.
+    Panel PendingPanel() const { return m_PendingPanel; }
     bool IsPaused() const { return m_OpenPanel != Panel::None; }
 
     void OpenPause() { Open(Panel::Pause); }
@@ -47,6 +51,8 @@ protected:
 
 private:
     void Open(Panel panel);
+    // A fade runs, or its overlay covers the screen.
+    static bool IsScreenCovered();
     // Hears the five buttons until OnDestroy.
     void Subscribe();
 
@@ -60,7 +66,8 @@ private:
     std::vector<Engine::Connection> m_ButtonConnections;
 
     Panel m_OpenPanel = Panel::None;
-    bool m_PanelAtStartPending = false;
+    // Asked for while the screen was covered; opens once it is not.
+    Panel m_PendingPanel = Panel::None;
     static inline Panel s_PanelAtStart = Panel::None;
 };
 
