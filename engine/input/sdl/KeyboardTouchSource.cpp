@@ -41,8 +41,12 @@ void KeyboardTouchSource::HandleEvent(const SDL_Event& event, const InputScreen&
         if (key.code != code)
             continue;
         m_Held[key.direction][key.slot] = down;
-        // Key repeats step again, as a held arrow key does in a desktop interface.
-        if (down)
+        // Key repeats step again, as a held arrow key does in a desktop interface; a key that was
+        // already walking when the interface opened does not race through it.
+        bool& steps = m_StepsOnRepeat[key.direction][key.slot];
+        if (down && !event.key.repeat)
+            steps = Input::IsNavigationCaptured();
+        if (down && (!event.key.repeat || steps))
             Navigate(key.move);
     }
     if (IsConfirmKey(code)) {

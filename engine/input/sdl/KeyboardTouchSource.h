@@ -17,6 +17,8 @@ private:
     enum Direction { Up, Down, Left, Right, DirectionCount };
     // Two keys per direction (arrow and letter), each remembered on its own.
     bool m_Held[DirectionCount][2] = {};
+    // Whether the key went down while an interface captured navigation.
+    bool m_StepsOnRepeat[DirectionCount][2] = {};
     bool m_ConfirmHeld = false;
 };
 

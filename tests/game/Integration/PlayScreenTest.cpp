@@ -268,11 +268,11 @@ TEST_F(PlayScreen, TheBackKeyDuringTheFadeInOpensAPauseWhoseButtonsTakeTaps) {
 
 TEST_F(PlayScreen, KeysAndSticksDriveAnOpenPanelAndNeverTheStage) {
     using Games::Settings::SettingsManager;
-    constexpr long long OPEN = 120, PUSH = 130, RELEASE = 160, CLOSE = 200, END = 240;
+    constexpr long long OPEN = 120, PUSH = 130, RELEASE = 160, CLOSE = 200, END = 220;
     TestStick* stick = nullptr;
     float musicAfterPush = -1.0f, musicAfterSteps = -1.0f;
     bool ringShownWhileOpen = false, playerMovedWhileOpen = false, soundAfterConfirm = true;
-    GameMenuUI::Panel afterBack = GameMenuUI::Panel::Settings;
+    GameMenuUI::Panel afterBack = GameMenuUI::Panel::Settings, afterResume = GameMenuUI::Panel::Pause;
     Engine::Vector3 atOpen{0.0f};
     Run(END, [&](long long frame) {
         Engine::World& world = Engine::World::Current();
@@ -318,6 +318,15 @@ TEST_F(PlayScreen, KeysAndSticksDriveAnOpenPanelAndNeverTheStage) {
             input.PressBack();
         if (frame == CLOSE + 2)
             afterBack = menu->OpenPanel();
+        // The pause panel's first button, Resume, takes a confirm as it takes a tap.
+        if (frame == CLOSE + 4)
+            menu->OpenPause();
+        if (frame == CLOSE + 5)
+            input.PressNavigation(Engine::NavigationMove::Down);
+        if (frame == CLOSE + 6)
+            input.PressSubmit();
+        if (frame == CLOSE + 8)
+            afterResume = menu->OpenPanel();
     });
     EXPECT_FLOAT_EQ(musicAfterPush, 0.6f) << "the stick did not drag the music slider";
     EXPECT_FALSE(ringShownWhileOpen) << "no joystick ring over the panel";
@@ -325,6 +334,7 @@ TEST_F(PlayScreen, KeysAndSticksDriveAnOpenPanelAndNeverTheStage) {
     EXPECT_NEAR(musicAfterSteps, 0.7f, 1e-5f);
     EXPECT_FALSE(soundAfterConfirm);
     EXPECT_EQ(afterBack, GameMenuUI::Panel::None);
+    EXPECT_EQ(afterResume, GameMenuUI::Panel::None);
 }
 
 TEST_F(PlayScreen, QuitSavesTheProgressThenEndsTheRun) {

@@ -216,11 +216,16 @@ Navigated PollNavigation(TouchSource& source) {
 
 TEST_F(SourceTest, KeysStepThroughAnInterfaceAndRepeatWhileHeldButConfirmOnce) {
     KeyboardTouchSource keys;
+    // Walking when the interface opens: the held key's repeats do not step.
+    keys.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W), screen);
+    PollNavigation(keys);
+    Input::CaptureNavigation();
     struct Case {
         SDL_Event event;
         Navigated expected;
     };
     const Case cases[] = {
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_W, true), {}},
         {Key(SDL_KEYDOWN, SDL_SCANCODE_S), {NavigationMove::Down, false}},
         {Key(SDL_KEYDOWN, SDL_SCANCODE_S, true), {NavigationMove::Down, false}}, // a key repeat
         {Key(SDL_KEYUP, SDL_SCANCODE_S), {}},
@@ -235,6 +240,7 @@ TEST_F(SourceTest, KeysStepThroughAnInterfaceAndRepeatWhileHeldButConfirmOnce) {
         EXPECT_EQ(PollNavigation(keys), cases[i].expected) << "case " << i;
     }
     EXPECT_EQ(PollNavigation(keys), Navigated{}) << "a step is reported once";
+    Input::ReleaseNavigation();
 }
 
 TEST_F(SourceTest, APadStepsOncePerPushAndConfirmsWithA) {
