@@ -11,6 +11,9 @@ namespace Engine {
 
 enum class TouchPhase { Began, Moved, Stationary, Ended, Canceled };
 
+// One step through an interface's controls, from a key or a stick.
+enum class NavigationMove { None, Up, Down, Left, Right };
+
 struct Touch {
     int fingerId = 0;
     Vector2 position{0.0f};
@@ -41,6 +44,24 @@ public:
         return false;
     }
     static void SetPressedKeys(const std::vector<std::string>& keys) { Keys() = keys; }
+    // Keys and sticks as an interface's controls: this frame's step (arrow keys and WASD repeat
+    // while held, a stick or d-pad steps once per push) and whether confirm (Enter, Space, a pad's
+    // A) went down.
+    static NavigationMove Navigation() { return NavigationState().move; }
+    static bool SubmitPressed() { return NavigationState().submit; }
+    static void SetNavigation(NavigationMove move, bool submit) { NavigationState() = {move, submit}; }
+    // While an interface captures navigation (an open panel), keys and sticks only step through
+    // it: they make no drag touches, so nothing reaches the stage. Captures nest.
+    static bool IsNavigationCaptured() { return CaptureCount() > 0; }
+    static void CaptureNavigation() { ++CaptureCount(); }
+    static void ReleaseNavigation() {
+        if (CaptureCount() > 0)
+            --CaptureCount();
+    }
+    static void ResetNavigation() {
+        NavigationState() = {};
+        CaptureCount() = 0;
+    }
 
     // Rumbles every connected gamepad for a moment (strength 0..1); nothing without a pad.
     static void Rumble(float strength, int milliseconds) {
@@ -64,6 +85,18 @@ private:
     static bool& BackFlag() {
         static bool pressed = false;
         return pressed;
+    }
+    struct Navigating {
+        NavigationMove move = NavigationMove::None;
+        bool submit = false;
+    };
+    static Navigating& NavigationState() {
+        static Navigating state;
+        return state;
+    }
+    static int& CaptureCount() {
+        static int count = 0;
+        return count;
     }
     static std::function<void(float, int)>& RumbleHandler() {
         static std::function<void(float, int)> handler;

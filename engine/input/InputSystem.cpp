@@ -9,6 +9,7 @@ InputSystem::~InputSystem() {
     Input::ClearTouches();
     Input::SetBackPressed(false);
     Input::SetPressedKeys({});
+    Input::ResetNavigation();
 }
 
 void InputSystem::RemoveSource(const TouchSource& source) {
@@ -38,7 +39,12 @@ void InputSystem::BeginFrame() {
         return;
     m_Built = true;
     m_Contacts.clear();
+    NavigationMove move = m_NavigationPending;
+    bool submit = m_SubmitPending;
+    m_NavigationPending = NavigationMove::None;
+    m_SubmitPending = false;
     for (Entry& e : m_Sources) {
+        e.source->PollNavigation(move, submit);
         m_SourceContacts.clear();
         e.source->Poll(m_Screen, m_SourceContacts);
         for (TouchContact& c : m_SourceContacts) {
@@ -52,6 +58,7 @@ void InputSystem::BeginFrame() {
     m_BackPending = false;
     Input::SetPressedKeys(m_KeysPending);
     m_KeysPending.clear();
+    Input::SetNavigation(move, submit);
 }
 
 } // namespace Engine

@@ -66,3 +66,18 @@ TEST_F(SdlInputTest, KeysAndPadButtonsAreNamedForOneFrameInTheOrderTheyWentDown)
     EXPECT_TRUE(Input::PressedKeys().empty());
     EXPECT_FALSE(Input::KeyPressed("F5"));
 }
+
+TEST_F(SdlInputTest, APadsBGoesBackOnlyWhileAnInterfaceCapturesNavigation) {
+    InputSystem& input = World().GetSystem<InputSystem>();
+    SDL_Event b{};
+    b.type = SDL_CONTROLLERBUTTONDOWN;
+    b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+    SdlInput::HandleEvent(input, b);
+    Frame();
+    EXPECT_FALSE(Input::BackPressed()) << "in play B is free";
+    Input::CaptureNavigation();
+    SdlInput::HandleEvent(input, b);
+    Frame();
+    EXPECT_TRUE(Input::BackPressed());
+    Input::ReleaseNavigation();
+}

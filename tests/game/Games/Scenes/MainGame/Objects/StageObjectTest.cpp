@@ -132,6 +132,51 @@ TEST_F(StageObjectTest, SavedProgressIsShownAtInitWithoutPresentationsEventsOrWr
     EXPECT_EQ(Get<BlockCreateField>("House/Completed/ProductionField")->CreatedBlockCount(), 6);
 }
 
+// A save written under another table: House completes only while loading (paid in full under a
+// lowered need, or a row that now needs nothing). The objects waiting for it open and are shown at
+// once, even when they registered before it, and the records say so.
+class LoadedCompletionTest : public StageObjectTest {
+protected:
+    void CheckWaitingObjectsOpen(int houseNeed, const std::string& houseRecord) {
+        WriteSave(R"({"object_data":[{"object_id":1,"state":2,"paid_block_num":0,"created_block_num":0},)" +
+                  houseRecord + R"(],"clear_count":0})");
+        const std::string table = fmt::format(R"({{"Elements": [
+            {{"Id": 1, "ProductionLimit": 6, "Production": 2, "CompletedIds": [], "NeedBlockNum": 0}},
+            {{"Id": 2, "ProductionLimit": 6, "Production": 2, "CompletedIds": [1], "NeedBlockNum": {}}},
+            {{"Id": 3, "ProductionLimit": 6, "Production": 2, "CompletedIds": [2], "NeedBlockNum": 2}},
+            {{"Id": 4, "ProductionLimit": 0, "Production": 0, "CompletedIds": [0, 2], "NeedBlockNum": 4}}]}})",
+                                              houseNeed);
+        LoadStage({Instance("Road", "Road", 4, {0, 0, 10}), Instance("House", "Shop", 3, {-10, 0, 0}),
+                   Instance("House", "Home", 1, {0, 0, 0}), Instance("House", "House", 2, {10, 0, 0})},
+                  table);
+        InitStage();
+
+        EXPECT_EQ(Object("House").CurrentState(), ObjectState::Completed);
+        EXPECT_TRUE(Shown("House/Completed"));
+        for (const char* name : {"Shop", "Road"}) {
+            EXPECT_EQ(Object(name).CurrentState(), ObjectState::Opened) << name;
+            EXPECT_TRUE(Shown(std::string(name) + "/Model")) << name;
+            EXPECT_TRUE(Get<BlockPaymentField>(std::string(name) + "/PaymentField")->IsRunning()) << name;
+        }
+        ExpectNothingPresented();
+        const SaveData* saved = SaveDataManager::Instance()->SaveData();
+        for (auto [id, state] : {std::pair{2, ObjectState::Completed}, std::pair{3, ObjectState::Opened},
+                                 std::pair{4, ObjectState::Opened}}) {
+            ASSERT_NE(saved->GetObjectData(id), nullptr) << id;
+            EXPECT_EQ(saved->GetObjectData(id)->state, state) << id;
+        }
+        EXPECT_NE(ReadSave().find(R"("object_id":3,"state":1)"), std::string::npos) << ReadSave();
+    }
+};
+
+TEST_F(LoadedCompletionTest, AnOpenedObjectPaidInFullUnderALoweredNeed) {
+    CheckWaitingObjectsOpen(3, R"({"object_id":2,"state":1,"paid_block_num":3,"created_block_num":0})");
+}
+
+TEST_F(LoadedCompletionTest, AClosedObjectWhoseRowNowNeedsNothing) {
+    CheckWaitingObjectsOpen(0, R"({"object_id":2,"state":0,"paid_block_num":0,"created_block_num":0})");
+}
+
 TEST_F(StageObjectTest, EveryProgressChangeIsWrittenToTheSaveFile) {
     LoadExampleStage();
     InitStage();
