@@ -50,6 +50,8 @@ void SessionRecorder::BeginFrame() {
                                                          keys.size(), SessionFile::MAX_KEYS)));
     std::erase_if(m_Input.keys,
                   [](const std::string& k) { return k.empty() || k.size() > SessionFile::MAX_KEY_NAME; });
+    m_Input.step = Engine::Input::Navigation();
+    m_Input.confirm = Engine::Input::SubmitPressed();
 }
 
 void SessionRecorder::EndOfFrame() {
@@ -85,10 +87,12 @@ void SessionReplayer::BeginFrame() {
         Engine::Input::SetTouches(frame.touches);
         Engine::Input::SetBackPressed(frame.back);
         Engine::Input::SetPressedKeys(frame.keys);
+        Engine::Input::SetNavigation(frame.step, frame.confirm);
     } else {
         Engine::Input::ClearTouches();
         Engine::Input::SetBackPressed(false);
         Engine::Input::SetPressedKeys({});
+        Engine::Input::SetNavigation(Engine::NavigationMove::None, false);
     }
 }
 

@@ -170,6 +170,20 @@ bool ReadFrame(const Json& j, long long expected, SessionFile::Frame& frame, std
             frame.keys.push_back(k.get<std::string>());
         }
     }
+    if (auto step = j.find("n"); step != j.end()) {
+        if (!step->is_number_integer() || *step < 1 || *step > 4) {
+            why = "\"n\" must be a step from 1 to 4";
+            return false;
+        }
+        frame.step = static_cast<Engine::NavigationMove>(step->get<int>());
+    }
+    if (auto confirm = j.find("c"); confirm != j.end()) {
+        if (!confirm->is_number_integer() || (*confirm != 0 && *confirm != 1)) {
+            why = "\"c\" must be 0 or 1";
+            return false;
+        }
+        frame.confirm = *confirm == 1;
+    }
     return true;
 }
 
@@ -200,6 +214,10 @@ Json SessionFile::FrameLine(long long index, const Frame& frame) {
         line["b"] = 1;
     if (!frame.keys.empty())
         line["k"] = frame.keys;
+    if (frame.step != Engine::NavigationMove::None)
+        line["n"] = static_cast<int>(frame.step);
+    if (frame.confirm)
+        line["c"] = 1;
     line["s"] = frame.stage;
     return line;
 }

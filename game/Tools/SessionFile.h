@@ -5,12 +5,14 @@
 //
 //   {"session": 2, "version": "0.1", "seed": 1, "frame_rate": 60, "assets": "<digest>",
 //    "width": 720, "height": 1280, "scene": 0, "panel": 0, "save": "<save file text>" | null}
-//   {"f": 0, "t": [[finger, phase, x, y, dx, dy], ...], "b": 1, "k": ["Return"], "s": "<digest>"}
+//   {"f": 0, "t": [[finger, phase, x, y, dx, dy], ...], "b": 1, "k": ["Return"], "n": 2, "c": 1,
+//    "s": "<digest>"}
 //   {"end": {"frames": 5400, "report": {...}}}
 //
 // Phases: 0 began, 1 moved, 2 stationary, 3 ended, 4 canceled; positions in pixels from the
 // bottom left. "b" (the back key went down) and "k" (the keys and pad buttons that went down, by
-// name) appear only in frames that have them; "panel" is the panel opened at start (--open-panel:
+// name), "n" (a step through an open panel: 1 up, 2 down, 3 left, 4 right) and "c" (its confirm
+// went down) appear only in frames that have them; "panel" is the panel opened at start (--open-panel:
 // 0 none, 1 pause, 2 settings). Format 1 files have none of them. The reader takes any
 // bytes: whatever is not a session is one error line. A last line without its line break (a run
 // cut short while writing) is dropped whole, and `cutLine` names it.
@@ -53,6 +55,8 @@ public:
         bool back = false;
         std::vector<std::string> keys;
         std::string stage;
+        Engine::NavigationMove step = Engine::NavigationMove::None;
+        bool confirm = false;
     };
 
     Header header;

@@ -39,6 +39,8 @@ TEST(SessionFile, ReadsBackWhatWasWritten) {
     busy.touches = {t};
     busy.back = true;
     busy.keys = {"Return", "Pad a"};
+    busy.step = Engine::NavigationMove::Left;
+    busy.confirm = true;
     busy.stage = "d1";
     std::string text = Header() + SessionFile::FrameLine(0, quiet).dump() + "\n" +
                        SessionFile::FrameLine(1, busy).dump() + "\n" +
@@ -58,6 +60,10 @@ TEST(SessionFile, ReadsBackWhatWasWritten) {
     EXPECT_TRUE(s.frames[0].keys.empty());
     EXPECT_TRUE(s.frames[1].back);
     EXPECT_EQ(s.frames[1].keys, (std::vector<std::string>{"Return", "Pad a"}));
+    EXPECT_EQ(s.frames[0].step, Engine::NavigationMove::None);
+    EXPECT_FALSE(s.frames[0].confirm);
+    EXPECT_EQ(s.frames[1].step, Engine::NavigationMove::Left);
+    EXPECT_TRUE(s.frames[1].confirm);
     ASSERT_TRUE(s.report);
     EXPECT_EQ((*s.report)["frames"], 2);
     EXPECT_EQ(s.cutLine, 0);
@@ -91,6 +97,9 @@ TEST(SessionFile, HostileBytesGiveOneErrorLine) {
         {Header() + "{\"f\": 0, \"t\": [], \"b\": 2, \"s\": \"d\"}", "\"b\" must be 0 or 1"},
         {Header() + "{\"f\": 0, \"t\": [], \"b\": true, \"s\": \"d\"}", "\"b\" must be 0 or 1"},
         {Header() + "{\"f\": 0, \"t\": [], \"k\": \"F5\", \"s\": \"d\"}", "\"k\" must be an array"},
+        {Header() + "{\"f\": 0, \"t\": [], \"n\": 0, \"s\": \"d\"}", "\"n\" must be a step from 1 to 4"},
+        {Header() + "{\"f\": 0, \"t\": [], \"n\": 5, \"s\": \"d\"}", "\"n\" must be a step from 1 to 4"},
+        {Header() + "{\"f\": 0, \"t\": [], \"c\": true, \"s\": \"d\"}", "\"c\" must be 0 or 1"},
         {Header() + "{\"f\": 0, \"t\": [], \"k\": [1], \"s\": \"d\"}", "a key name must be"},
         {Header() + "{\"f\": 0, \"t\": [], \"k\": [\"\"], \"s\": \"d\"}", "a key name must be"},
         {Header() + "{\"f\": 0, \"t\": [], \"k\": [\"" + std::string(65, 'x') + "\"], \"s\": \"d\"}",

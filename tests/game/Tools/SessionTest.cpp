@@ -53,6 +53,8 @@ TEST_F(SessionTest, TheRecordingHoldsTheBackKeyAndTheKeysAndReplaysThem) {
     input.PressBack();
     input.PressKey("Escape");
     input.PressKey("Pad a");
+    input.PressNavigation(Engine::NavigationMove::Down);
+    input.PressSubmit();
     Frame();
     Frame();
     // More fingers than a session holds: the file stays one the reader takes.
@@ -72,6 +74,9 @@ TEST_F(SessionTest, TheRecordingHoldsTheBackKeyAndTheKeysAndReplaysThem) {
     EXPECT_FALSE(recorded.frames[0].back);
     EXPECT_TRUE(recorded.frames[1].back);
     EXPECT_EQ(recorded.frames[1].keys, (std::vector<std::string>{"Escape", "Pad a"}));
+    EXPECT_EQ(recorded.frames[1].step, Engine::NavigationMove::Down);
+    EXPECT_TRUE(recorded.frames[1].confirm);
+    EXPECT_EQ(recorded.frames[2].step, Engine::NavigationMove::None);
     EXPECT_FALSE(recorded.frames[2].back);
     EXPECT_TRUE(recorded.frames[2].keys.empty());
 
@@ -81,9 +86,12 @@ TEST_F(SessionTest, TheRecordingHoldsTheBackKeyAndTheKeysAndReplaysThem) {
     const bool back[] = {false, true, false};
     for (size_t f = 0; f < 3; ++f) {
         input.PressKey("F5");
+        input.PressNavigation(Engine::NavigationMove::Up);
         Frame();
         EXPECT_EQ(Engine::Input::BackPressed(), back[f]) << f;
         EXPECT_EQ(Engine::Input::PressedKeys(), recorded.frames[f].keys) << f;
+        EXPECT_EQ(Engine::Input::Navigation(), recorded.frames[f].step) << f;
+        EXPECT_EQ(Engine::Input::SubmitPressed(), recorded.frames[f].confirm) << f;
     }
     EXPECT_TRUE(replayer.Finish({{"frames", 3}}));
 }
