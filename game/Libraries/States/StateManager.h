@@ -24,7 +24,9 @@ public:
 
     void AddState(TKey key, StateFunc stateFunc) {
         if (ExistState(key)) {
-            Engine::Log::Error("既に状態が登録されています. State[{}]", FormatKey(key));
+            Engine::Log::Error("既に状態が登録されています. State[{}] (a state is registered once; the first "
+                               "function stays)",
+                               FormatKey(key));
             return;
         }
         m_StateFuncs->emplace(key, std::move(stateFunc));

@@ -215,9 +215,12 @@ TEST_F(AudioManagerTest, RequestsThatCannotSoundLeaveNoRecord) {
     const Case cases[] = {
         {SEType::None, nullptr},
         {SEType::CollectAndPayment, nullptr},
-        {SEType::MaxBlockHave, "無効な番号です。SEType[MaxBlockHave]"},
-        {static_cast<SEType>(9), "無効な番号です。SEType[9]"},
-        {static_cast<SEType>(-1), "無効な番号です。SEType[-1]"},
+        {SEType::MaxBlockHave,
+         "無効な番号です。SEType[MaxBlockHave] (SEParam has no sound at this index; nothing plays)"},
+        {static_cast<SEType>(9),
+         "無効な番号です。SEType[9] (SEParam has no sound at this index; nothing plays)"},
+        {static_cast<SEType>(-1),
+         "無効な番号です。SEType[-1] (SEParam has no sound at this index; nothing plays)"},
     };
     for (const Case& c : cases) {
         for (bool pitched : {false, true}) {
