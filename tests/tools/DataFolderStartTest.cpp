@@ -84,7 +84,8 @@ TEST(DataFolderStart, AFolderThatCannotBeWrittenIsPlayedWithoutSaving) {
             ::_exit(125);
         ::dup2(::fileno(out), 1);
         ::dup2(::fileno(out), 2);
-        std::vector<std::string> args = {BLOCKTOWN_PROGRAM, "--headless", "--frames", "120",
+        // The bot changes the progress, so the save and its writer are asked to write.
+        std::vector<std::string> args = {BLOCKTOWN_PROGRAM, "--headless", "--autoplay", "--frames", "900",
                                          "--data-dir",      data.string()};
         std::vector<char*> argv;
         for (std::string& a : args)

@@ -64,7 +64,8 @@ void SaveDataManager::LoadSaveData() {
         PollWriter();
     }
     m_IsDirty = m_IsUrgent = false;
-    m_IsWriteBlocked = false;
+    // A data folder that cannot be written is played without saving; the start said so once.
+    m_IsWriteBlocked = Engine::Paths::IsPersistentDataReadOnly();
     // Ours alone, as the folder's owner: a killed run's temporaries of the file and of its copy.
     const int removed = KeptFile::RemoveLeftovers(path);
     if (removed > 0)

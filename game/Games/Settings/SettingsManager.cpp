@@ -22,7 +22,8 @@ void SettingsManager::Load() {
     const std::string path = SettingsFilePath();
     m_Settings = GameSettings();
     m_IsLoaded = true;
-    m_IsWriteBlocked = false;
+    // A data folder that cannot be written keeps its settings file as it is; the start said so once.
+    m_IsWriteBlocked = Engine::Paths::IsPersistentDataReadOnly();
     // Ours alone, as the folder's owner: a killed run's temporaries of the file and of its copy.
     if (const int removed = KeptFile::RemoveLeftovers(path); removed > 0)
         Engine::Log::Info("removed {} unfinished temporary settings file(s) beside {}", removed, path);
