@@ -1,10 +1,13 @@
 #include "engine/app/Application.h"
 
+#include "engine/core/SafeFile.h"
+
 #include "engine/app/AppSceneLoader.h"
 #include "engine/app/FrameSchedule.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SafeFile.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
@@ -17,7 +20,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #ifdef __linux__
 #include <sys/resource.h>
 #endif
@@ -288,13 +290,13 @@ nlohmann::json Application::BuildReport() {
 
 bool Application::WriteReport(const std::string& path) {
     const nlohmann::json report = BuildReport();
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        Log::Error("report {} could not be written", path);
+    // Replaced whole, never written through whatever lies at the path.
+    std::string error;
+    if (!SafeFile::Replace(path, report.dump(2) + "\n", error)) {
+        Log::Error("report {} could not be written: {}", path, error);
         return false;
     }
-    out << report.dump(2) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }
 
 } // namespace Engine
