@@ -156,7 +156,7 @@ SessionFile::Header Session::CurrentHeader(const Engine::ApplicationOptions& opt
     h.panel = static_cast<int>(GameMenuUI::PanelAtStart());
     const std::string save = SavePath(Engine::Paths::PersistentDataPath()).string();
     std::string text, reason;
-    switch (KeptFile::Read(save, text, reason)) {
+    switch (KeptFile::Read(save, text, reason, Games::Saves::SaveDataManager::MAX_FILE_BYTES)) {
     case KeptFile::ReadResult::Read:
         h.save = std::move(text);
         break;
@@ -219,7 +219,8 @@ bool Session::PlaceRecordedSave(const SessionFile& session, const std::filesyste
                                 bool overSave) {
     const std::string save = SavePath(folder).string();
     std::string text, reason, error;
-    const KeptFile::ReadResult there = KeptFile::Read(save, text, reason);
+    const KeptFile::ReadResult there =
+        KeptFile::Read(save, text, reason, Games::Saves::SaveDataManager::MAX_FILE_BYTES);
     if (there != KeptFile::ReadResult::Missing) {
         if (!overSave) {
             Engine::Log::Error("replay: {} holds a save, which a replay does not touch; leave out --data-dir "

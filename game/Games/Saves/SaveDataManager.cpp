@@ -76,7 +76,7 @@ void SaveDataManager::LoadSaveData() {
     std::string reason;
     std::string copy;
     std::string copyError;
-    switch (KeptFile::Read(path, text, reason)) {
+    switch (KeptFile::Read(path, text, reason, MAX_FILE_BYTES)) {
     case KeptFile::ReadResult::Missing:
         break;
     case KeptFile::ReadResult::Unreadable:

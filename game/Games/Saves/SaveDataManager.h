@@ -31,8 +31,10 @@ public:
     // on to ".broken.1" and up, and past this many the oldest is dropped.
     static constexpr const char* BROKEN_SUFFIX = Libraries::Files::KeptFile::BROKEN_SUFFIX;
     static constexpr int MAX_BROKEN_COPIES = Libraries::Files::KeptFile::MAX_BROKEN_COPIES;
-    // A larger file is no save of this game: it is kept aside unread.
-    static constexpr std::uintmax_t MAX_FILE_BYTES = Libraries::Files::KeptFile::MAX_FILE_BYTES;
+    // A larger file is no save of this game: it is kept aside unread. A save of the shipped table
+    // is about a kilobyte; the room above that lets one bad entry (a string of a mebibyte, say) cost
+    // only itself.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 8 * Libraries::Files::KeptFile::MAX_FILE_BYTES;
     // Entries dropped at load each get a warning up to this many; one line counts the rest.
     static constexpr size_t MAX_DROPPED_LINES = 10;
 

@@ -194,7 +194,7 @@ TEST_F(SaveDataManagerTest, WhateverLiesAtTheSavePathIsKeptAsideAndNeverCrashesO
         {"nested 100000 deep", text(deep), true},
         {"an object of no known key", text(R"({"objects":[{"object_id":1}]})"), true},
         {"an empty object", text("{}"), true},
-        {"larger than 1 MiB", text(huge), true},
+        {"larger than a save may be", text(huge), true},
         {"binary noise", text(std::string("\xff\xfe\x00{\"", 5)), true},
         {"a folder", [this] { m_Data.Write("savedata.json/inside", "x"); }, false},
         {"a link to a good save",
@@ -249,6 +249,8 @@ TEST_F(SaveDataManagerTest, ABadEntryIsDroppedAndTheRestOfTheProgressKept) {
     };
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const std::string longText = R"({"object_id":")" + std::string(1000000, '5') + "\"}";
+    // More than a whole settings-sized file: the save as a whole is still read.
+    const std::string mebibyte = R"({"object_id":5,"state":")" + std::string(1024 * 1024 + 16, 'n') + "\"}";
     const Case cases[] = {
         {"state above 2", R"({"object_id":5,"state":3})", "/object_data/1/state"},
         {"state below 0", R"({"object_id":5,"state":-1})", "/object_data/1/state"},
@@ -268,6 +270,7 @@ TEST_F(SaveDataManagerTest, ABadEntryIsDroppedAndTheRestOfTheProgressKept) {
         {"a trailing comma inside", R"({"object_id":5,})", "/object_data/1: not valid JSON"},
         {"nested 100000 deep", deep, "/object_data/1: nests 100000 levels deep"},
         {"a 1 MB string", longText, "/object_data/1/object_id: expected a whole number"},
+        {"a string of over a mebibyte", mebibyte, "/object_data/1/state"},
         {"no id", R"({"state":2,"paid_block_num":5})", "/object_data/1: has no object_id"},
         {"an id used before", R"({"object_id":1,"state":0})",
          "/object_data/1/object_id: 1 is already used by /object_data/0"},
