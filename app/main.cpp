@@ -31,17 +31,21 @@ Usage: blocktown [options]
   --frames N          stop after N frames
   --width W           window width in screen units (default 720)
   --height H          window height in screen units (default 1280)
-  --screenshot FILE   write the last drawn frame to FILE as PNG (windowed; with --frames N)
+  --screenshot FILE   write the last drawn frame to FILE as PNG (windowed, so not with
+                      --headless; with --frames N)
   --quality TIER      graphics quality: low, medium or high, over the settings file's for this
                       run (default: the settings file's; its "auto" is chosen from the GL
                       renderer, a software rasterizer gets low)
   --seed S            seed of the random numbers (default 1)
-  --assets DIR        read game data from DIR instead of the assets folder beside the program
+  --assets DIR        read game data from DIR instead of the assets folder beside the program;
+                      a missing or empty assets folder exits with status 6
   --data-dir DIR      keep player data (the save file) in DIR
                       (default $XDG_DATA_HOME/blocktown or ~/.local/share/blocktown);
-                      one running game per folder: a second one exits with status 3
+                      one running game per folder: a second one exits with status 3;
+                      a folder that cannot be made or locked exits with 4; with neither HOME
+                      nor XDG_DATA_HOME set and no --data-dir, 5. In a folder that cannot be
+                      written the game plays on without saving and says so
   --scene NAME        start in scene NAME (Boot or MainGame) instead of Boot
-  --report FILE       write a JSON report of the run to FILE at exit
   --analytics K=V     analytics setting for this run, e.g. attribution.stopped=true or
                       social.initializes=false (repeatable; see assets/Settings/Analytics.json)
   --autoplay          the bot plays the stage through touches (headless: a progress line
@@ -52,6 +56,12 @@ Usage: blocktown [options]
   --quiet             only warnings and errors on the console
   --help              show this text
 )";
+
+// Each refusal to start has a status of its own (--help lists them).
+constexpr int EXIT_DATA_FOLDER_IN_USE = 3;
+constexpr int EXIT_DATA_FOLDER_UNUSABLE = 4;
+constexpr int EXIT_NO_DATA_FOLDER = 5;
+constexpr int EXIT_NO_ASSETS = 6;
 
 bool ParseInt(const std::string& text, long long& out) {
     char* end = nullptr;
@@ -64,9 +74,9 @@ bool ParseInt(const std::string& text, long long& out) {
 int main(int argc, char** argv) {
     Engine::ApplicationOptions options;
     options.headless = false;
-    options.findAssets = true;
     Bots::AutoPlayRun::Options autoPlay;
     Tools::ToolOptions tools;
+    std::string assetsDir;
 #ifdef NDEBUG
     bool debugMenu = false;
 #else
@@ -122,12 +132,11 @@ int main(int argc, char** argv) {
             long long s = 0;
             number(s);
             options.seed = static_cast<std::uint64_t>(s);
+            tools.seedGiven = true;
         } else if (a == "--assets") {
-            value(options.assetsDir);
+            value(assetsDir);
         } else if (a == "--data-dir") {
             value(options.dataDir);
-        } else if (a == "--report") {
-            value(options.reportPath);
         } else if (a == "--scene") {
             std::string name;
             value(name);
@@ -169,22 +178,53 @@ int main(int argc, char** argv) {
         }
     }
 
-    if (tools.check)
-        return Tools::StageCheck::Run(options);
-    if (!tools.mapPath.empty())
-        return Tools::StageMap::Run(options, tools.mapPath);
-
-    // One running game per data folder, held until the process ends; a second one writes nothing.
-    Engine::DataFolderLock folderLock;
-    std::string lockError;
-    if (!folderLock.Acquire(options.dataDir.empty() ? Engine::Paths::DefaultPersistentDataPath("blocktown")
-                                                    : std::filesystem::path(options.dataDir),
-                            lockError)) {
-        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
-        return 3;
+    // A window is what a screenshot is taken of.
+    if (!options.screenshotPath.empty() && options.headless) {
+        std::fprintf(stderr, "blocktown: --screenshot needs a window; it cannot go with --headless\n");
+        return 2;
     }
+    if (!tools.CheckOutputs(options))
+        return 2;
+    // Without the game's data there is nothing to run (the error line names the folder).
+    if (tools.check || !tools.mapPath.empty()) {
+        if (!Engine::Application::FindAssets(assetsDir))
+            return EXIT_NO_ASSETS;
+        return tools.check ? Tools::StageCheck::Run(options) : Tools::StageMap::Run(options, tools.mapPath);
+    }
+
+    // A replay chooses its own data folder before the lock is taken.
     Tools::ToolRun toolRun;
     if (!toolRun.Prepare(tools, options, autoPlay.autoplay))
+        return 2;
+    // One running game per data folder, held until the process ends; a second one writes nothing.
+    if (options.dataDir.empty())
+        options.dataDir = Engine::Paths::DefaultPersistentDataPath("blocktown").string();
+    if (options.dataDir.empty()) {
+        std::fputs("blocktown: there is no private place for the player's data (neither HOME nor "
+                   "XDG_DATA_HOME is set); choose a folder with --data-dir\n",
+                   stderr);
+        return EXIT_NO_DATA_FOLDER;
+    }
+    Engine::DataFolderLock folderLock;
+    std::string lockError;
+    switch (folderLock.Acquire(options.dataDir, lockError)) {
+    case Engine::DataFolderLock::Result::Held:
+        break;
+    case Engine::DataFolderLock::Result::InUse:
+        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
+        return EXIT_DATA_FOLDER_IN_USE;
+    case Engine::DataFolderLock::Result::Unusable:
+        std::fprintf(stderr, "blocktown: %s\n", lockError.c_str());
+        return EXIT_DATA_FOLDER_UNUSABLE;
+    }
+    if (folderLock.IsReadOnly()) {
+        Engine::Log::Warning("the data folder {} cannot be written: playing on without saving",
+                             options.dataDir);
+        Engine::Paths::SetPersistentDataReadOnly(true);
+    }
+    if (!Engine::Application::FindAssets(assetsDir))
+        return EXIT_NO_ASSETS;
+    if (!toolRun.PrepareDataFolder(options))
         return 2;
 
     Games::Apps::AppInitializer::Instance().SetCreateDebugMenu(debugMenu);

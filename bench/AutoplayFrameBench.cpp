@@ -13,17 +13,28 @@
 #include <benchmark/benchmark.h>
 #include <chrono>
 #include <filesystem>
+#include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+void Measure(benchmark::State& state, const std::filesystem::path& data, bool tmpfs);
 
 void BM_AutoplayFrame(benchmark::State& state) {
     Engine::Log::SetConsoleLevel(Engine::LogLevel::Error);
     const bool tmpfs = state.range(0) == 1 && std::filesystem::is_directory("/dev/shm");
     std::filesystem::path data =
         (tmpfs ? std::filesystem::path("/dev/shm") : std::filesystem::temp_directory_path()) /
-        "blocktown-bench-autoplay";
+        ("blocktown-bench-autoplay-" + std::to_string(::getpid()));
     std::filesystem::remove_all(data);
+    Measure(state, data, tmpfs);
+    // The application is gone, and its save writer with it: nothing writes into the folder now.
+    std::error_code ec;
+    std::filesystem::remove_all(data, ec);
+}
+
+void Measure(benchmark::State& state, const std::filesystem::path& data, bool tmpfs) {
     // Each case starts the program afresh.
     Games::Apps::AppInitializer::ResetInstance();
     Engine::ApplicationOptions options;
@@ -67,7 +78,6 @@ void BM_AutoplayFrame(benchmark::State& state) {
         static_cast<double>(frames.end() - std::upper_bound(frames.begin(), frames.end(), 1000.0));
     state.counters["tmpfs"] = tmpfs ? 1 : 0;
     state.counters["cleared"] = Games::Scenes::RunReport::FirstClearSeconds() ? 1 : 0;
-    std::filesystem::remove_all(data);
 }
 // The frames of a --until-clear run: the whole stage from the start to the clear and its result.
 BENCHMARK(BM_AutoplayFrame)

@@ -11,6 +11,7 @@
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
 #include "Games/Scenes/MainGame/Objects/ObjectData.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -89,6 +90,7 @@ public:
         Time::Reset();
         Random::InitState(7);
         m_World = std::make_unique<World>();
+        FrameSchedule::Install(*m_World);
         Scene& scene = m_World->CreateScene("Economy");
         m_World->BeginActivationBatch();
         m_Loaded = SceneLoader::LoadSceneDocument(scene, Json::parse(StageDocument()), "economy-bench");

@@ -1,5 +1,6 @@
 // Cost of one physics step: N dynamic bodies walking on a ground among T static trigger boxes
 // (fields and blocks), through the backend alone and through the scene components.
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -81,6 +82,7 @@ void BM_PhysicsSystemStep(benchmark::State& state) {
     Log::SetConsoleLevel(LogLevel::Error);
     Time::Reset();
     World world;
+    FrameSchedule::Install(world);
     world.CreateScene("Bench");
     auto* ground = SceneObject::Create("Ground")->AddComponent<BoxCollider>();
     ground->GetTransform()->SetPosition({0, -0.5f, 0});

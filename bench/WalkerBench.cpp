@@ -12,6 +12,7 @@
 #include "engine/navigation/NavMeshAgent.h"
 #include "engine/navigation/NavMeshSourceTag.h"
 #include "engine/navigation/NavMeshSurface.h"
+#include "engine/navigation/NavigationSystem.h"
 #include "engine/scene/TypeRegistry.h"
 #include "support/AllocationCounter.h"
 
@@ -93,6 +94,8 @@ void WalkerFrame(benchmark::State& state) {
     Time::Reset();
     Random::InitState(11);
     World world;
+    // The walkers' one system, as the frame schedule runs it: the measure is theirs alone.
+    world.Schedule(FramePhase::Update, {&world.AddSystem<NavigationSystem>()});
     world.CreateScene("Walkers");
     BuildStage(count);
     world.RunFrame(FRAME); // first frames: everyone registers

@@ -23,10 +23,14 @@ public:
         component.StartTask(CallLater([target, method] { (target->*method)(); }, delay));
     }
 
-    // Waits of `second` seconds of scaled or of real time for a task of the component:
+    // Waits of `second` seconds of scaled or of real time for a task of the component; they wait
+    // only when awaited, so the compiler warns of a call whose result is dropped:
     //   co_await BehaviourExtension::WaitForSeconds(*this, 0.5f);
-    static Engine::WaitSeconds WaitForSeconds(const Engine::Behaviour&, float second) { return {second}; }
-    static Engine::WaitRealSeconds WaitForSecondsRealtime(const Engine::Behaviour&, float second) {
+    [[nodiscard]] static Engine::WaitSeconds WaitForSeconds(const Engine::Behaviour&, float second) {
+        return {second};
+    }
+    [[nodiscard]] static Engine::WaitRealSeconds WaitForSecondsRealtime(const Engine::Behaviour&,
+                                                                        float second) {
         return {second};
     }
 

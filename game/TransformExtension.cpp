@@ -261,19 +261,22 @@ bool TransformExtension::Qualifies(const Transform& child, bool checkIgnoreLayou
     return true;
 }
 
-void TransformExtension::Visit(const Engine::UI::RectTransform& rect, Vector2 position, Vector2 givenScale,
+// `pivot` is where the rectangle's pivot lies from the root's, and `parentScale` the scale its
+// local position is given in: its own scale sizes its rectangle and its children's offsets, not
+// its own offset.
+void TransformExtension::Visit(const Engine::UI::RectTransform& rect, Vector2 pivot, Vector2 parentScale,
                                bool checkIgnoreLayout, Extents& extents) {
-    const Vector2 s = givenScale * Vector2(rect.LocalScale());
+    const Vector2 s = parentScale * Vector2(rect.LocalScale());
     const Engine::Rect r = rect.GetRect();
-    const Vector2 pivot = rect.Pivot();
-    extents.top = std::max(extents.top, s.y * (position.y + (1.0f - pivot.y) * r.height));
-    extents.bottom = std::max(extents.bottom, s.y * (pivot.y * r.height - position.y));
-    extents.left = std::max(extents.left, s.x * (pivot.x * r.width - position.x));
-    extents.right = std::max(extents.right, s.x * (position.x + (1.0f - pivot.x) * r.width));
+    const Vector2 p = rect.Pivot();
+    extents.top = std::max(extents.top, pivot.y + s.y * (1.0f - p.y) * r.height);
+    extents.bottom = std::max(extents.bottom, s.y * p.y * r.height - pivot.y);
+    extents.left = std::max(extents.left, s.x * p.x * r.width - pivot.x);
+    extents.right = std::max(extents.right, pivot.x + s.x * (1.0f - p.x) * r.width);
     for (const Transform* child : rect.Children()) {
         const auto* childRect = dynamic_cast<const Engine::UI::RectTransform*>(child);
         if (childRect != nullptr && Qualifies(*child, checkIgnoreLayout))
-            Visit(*childRect, position + Vector2(childRect->LocalPosition()), s, checkIgnoreLayout, extents);
+            Visit(*childRect, pivot + s * Vector2(childRect->LocalPosition()), s, checkIgnoreLayout, extents);
     }
 }
 

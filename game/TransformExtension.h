@@ -82,14 +82,15 @@ public:
     // right - left, height = top - bottom, each extent at least 0. Children whose own active
     // flag is off are left out with their branches, and with checkIgnoreLayout so are those whose
     // layout element ignores layout; children that are not UI rectangles are passed over. Each
-    // rectangle's local scale applies to its branch, the root's included, once.
+    // rectangle's local scale applies once to itself and its branch, the root's included, and
+    // not to its own position: the extents are those of the world corners.
     static Engine::Rect GetFullRect(const Engine::UI::RectTransform& rect, bool checkIgnoreLayout);
     // The same over the root's qualifying children, each taken at the root's pivot.
     static Engine::Rect GetChildFullRect(const Engine::UI::RectTransform& rect, bool checkIgnoreLayout);
 
 private:
     struct Extents;
-    static void Visit(const Engine::UI::RectTransform& rect, Engine::Vector2 position,
-                      Engine::Vector2 givenScale, bool checkIgnoreLayout, Extents& extents);
+    static void Visit(const Engine::UI::RectTransform& rect, Engine::Vector2 pivot,
+                      Engine::Vector2 parentScale, bool checkIgnoreLayout, Extents& extents);
     static bool Qualifies(const Engine::Transform& child, bool checkIgnoreLayout);
 };

@@ -1,5 +1,6 @@
 // Draws the game's UI sprites as PNGs into <dir>/Sprites/, with Borders.json giving the 9-slice
-// insets of the stretchable ones, and the program's icon into <dir>/Icons/blocktown.png. Shapes are signed
+// insets of the stretchable ones, and the program's icon into <dir>/Icons/blocktown.png (256 pixels) and
+// blocktown-<size>.png (48, 64 and 128). Shapes are signed
 // distance functions, so every edge is anti-aliased; nothing is random, so the same build always writes the
 // same bytes.
 //
@@ -128,6 +129,30 @@ public:
     }
     template <typename Distance> void Fill(Distance distance, Rgba colour) {
         Fill(distance, [colour](Vec) { return colour; });
+    }
+
+    // The canvas shrunk to `width` x `height`, each pixel the alpha-weighted mean of those under it.
+    Canvas Shrunk(int width, int height) const {
+        Canvas out(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x) {
+                const int x0 = x * m_Width / width, x1 = std::max(x0 + 1, (x + 1) * m_Width / width);
+                const int y0 = y * m_Height / height, y1 = std::max(y0 + 1, (y + 1) * m_Height / height);
+                Rgba sum{0, 0, 0, 0};
+                for (int sy = y0; sy < y1; ++sy)
+                    for (int sx = x0; sx < x1; ++sx) {
+                        const Rgba& p = m_Pixels[static_cast<size_t>(sy) * m_Width + sx];
+                        sum.r += p.r * p.a;
+                        sum.g += p.g * p.a;
+                        sum.b += p.b * p.a;
+                        sum.a += p.a;
+                    }
+                const float n = static_cast<float>((x1 - x0) * (y1 - y0));
+                Rgba& dst = out.m_Pixels[static_cast<size_t>(y) * width + x];
+                dst = sum.a > 0.0f ? Rgba{sum.r / sum.a, sum.g / sum.a, sum.b / sum.a, sum.a / n}
+                                   : Rgba{1, 1, 1, 0};
+            }
+        return out;
     }
 
     bool Write(const std::filesystem::path& path) const {
@@ -378,6 +403,9 @@ void Cube(Canvas& c, float cx, float top, float s, Rgba upperColour, Rgba leftCo
     c.Fill([&](Vec p) { return Polygon(p, upper) + 0.5f; }, upperColour);
 }
 
+// The sizes the icon is installed at besides its own 256 pixels (the desktop's usual ones).
+constexpr int ICON_SIZES[] = {48, 64, 128};
+
 // The program's icon: three stacked blocks on a green field under a blue sky, in a rounded tile.
 Canvas AppIcon() {
     Canvas c(256, 256);
@@ -447,9 +475,18 @@ int main(int argc, char** argv) {
     }
     const std::filesystem::path icons = std::filesystem::path(argv[1]) / "Icons";
     std::filesystem::create_directories(icons, error);
-    if (error || !AppIcon().Write(icons / "blocktown.png")) {
+    const Canvas icon = AppIcon();
+    if (error || !icon.Write(icons / "blocktown.png")) {
         std::fprintf(stderr, "gen_sprites: cannot write blocktown.png in %s\n", icons.string().c_str());
         return 1;
+    }
+    for (int size : ICON_SIZES) {
+        const std::string name = "blocktown-" + std::to_string(size) + ".png";
+        if (!icon.Shrunk(size, size).Write(icons / name)) {
+            std::fprintf(stderr, "gen_sprites: cannot write %s in %s\n", name.c_str(),
+                         icons.string().c_str());
+            return 1;
+        }
     }
     return 0;
 }

@@ -1,12 +1,17 @@
 #include "engine/app/Application.h"
 
+#include "engine/core/SafeFile.h"
+
 #include "engine/app/AppSceneLoader.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/core/SafeFile.h"
 #include "engine/core/Time.h"
 #include "engine/physics/PhysicsSystem.h"
 #include "engine/platform/Paths.h"
+#include "engine/platform/analytics/AnalyticsOutbox.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/JsonFile.h"
 #include "engine/scene/LoadContext.h"
@@ -15,7 +20,6 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #ifdef __linux__
 #include <sys/resource.h>
 #endif
@@ -50,11 +54,20 @@ private:
     struct sigaction m_Term {};
 };
 
-// The leave-foreground event; only the loop and its windowed runner raise it.
+// The leave-foreground event; only the loop raises it.
 Action<>& LeaveForeground() {
     static Action<> action;
     return action;
 }
+
+// A run with nothing around its frames: no events, nothing shown, no wait.
+class HeadlessHost final : public RunHost {
+public:
+    HostEvents PumpEvents() override { return {}; }
+    ShownFrame Show() override { return {}; }
+    void Wait(double) override {}
+    int End() override { return 0; }
+};
 
 // Project-wide settings: layer names and which layers meet.
 void LoadProjectSettings(World& world) {
@@ -83,28 +96,30 @@ Application::Application(ApplicationOptions options) : m_Options(std::move(optio
     s_Current = this;
     Time::Reset();
     Random::InitState(m_Options.seed);
-    if (m_Options.findAssets)
-        FindAssets();
     if (!m_Options.dataDir.empty())
         Paths::SetPersistentDataPath(m_Options.dataDir);
     m_World = std::make_unique<World>();
+    FrameSchedule::Install(*m_World);
     AppSceneLoader::Install(*m_World);
     LoadProjectSettings(*m_World);
 }
 
-void Application::FindAssets() {
+bool Application::FindAssets(const std::string& assetsDir) {
     const std::filesystem::path programDir = Paths::ProgramFolder();
     std::string found;
-    if (!AssetPaths::UseProgramFolders(programDir, m_Options.assetsDir, found))
-        return;
+    if (!AssetPaths::UseProgramFolders(programDir, assetsDir, found))
+        return false;
     std::string roots;
     for (const std::filesystem::path& root : AssetPaths::Roots())
         roots += (roots.empty() ? "" : " and ") + root.string();
     Log::Info("assets: {} (found by {})", roots, found);
+    return true;
 }
 
 Application::~Application() {
     m_World.reset();
+    // The run's last analytics lines reach their files before the program ends.
+    AnalyticsOutbox::Flush();
     if (s_Current == this)
         s_Current = nullptr;
 }
@@ -113,12 +128,24 @@ Application* Application::Current() {
     return s_Current;
 }
 
+GraphicsQuality* Application::Quality() const {
+    return m_Host ? m_Host->Quality() : nullptr;
+}
+
 Signal<>& Application::OnLeaveForegroundAction() {
     return LeaveForeground();
 }
 
 void Application::NotifyLeaveForeground() {
     LeaveForeground().Invoke();
+}
+
+void Application::SetWindowedRunner(std::function<int(Application&)> runner) {
+    if (m_WindowedRunner) {
+        Log::Error("this program already has a windowed runner; it keeps the first");
+        return;
+    }
+    m_WindowedRunner = std::move(runner);
 }
 
 void Application::SetBuildScenes(std::vector<std::string> scenePaths, std::vector<std::string> sceneNames) {
@@ -142,8 +169,7 @@ bool Application::Boot() {
     m_Booted = true;
     m_StartWall = std::chrono::steady_clock::now();
     bool ok = m_World->LoadSceneNow(m_Options.firstScene);
-    if (m_StartupHook)
-        m_StartupHook();
+    m_OnStartup.Invoke();
     return ok;
 }
 
@@ -154,11 +180,11 @@ void Application::RunFrame(float realDelta) {
 
 int Application::Run() {
     QuitSignals signals;
+    m_RunStart = std::chrono::steady_clock::now();
     if (m_Options.headless)
         return RunHeadless();
     if (!m_WindowedRunner) {
         Log::Error("this program has no windowed runner; running headless instead");
-        m_Options.headless = true;
         return RunHeadless();
     }
     return m_WindowedRunner(*this);
@@ -169,34 +195,68 @@ bool Application::KeepRunning() const {
 }
 
 int Application::RunHeadless() {
+    m_Options.headless = true;
     UI::Screen::SetSize(m_Options.width, m_Options.height);
     if (!m_Options.screenshotPath.empty())
         Log::Error("--screenshot needs a window; nothing is drawn in a headless run");
+    HeadlessHost host;
+    return RunOn(host);
+}
+
+int Application::RunOn(RunHost& host) {
+    m_Host = &host;
     if (!Boot())
         Log::Error("the first scene did not load cleanly; running on with what loaded");
-    constexpr float FRAME = 1.0f / 60.0f;
     while (KeepRunning()) {
-        const auto start = std::chrono::steady_clock::now();
-        RunFrame(FRAME);
-        const bool more = !m_FrameObserver || m_FrameObserver();
-        m_FrameTimes.Add(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-        if (!more)
+        const HostEvents events = host.PumpEvents();
+        if (events.quit)
             break;
+        if (events.leftForeground)
+            NotifyLeaveForeground();
+        if (events.idle)
+            continue;
+        const auto start = std::chrono::steady_clock::now();
+        RunFrame(events.frameDelta);
+        m_OnFrame.Invoke();
+        const auto simulated = std::chrono::steady_clock::now();
+        const ShownFrame shown = m_EndRun ? ShownFrame{} : host.Show();
+        TimeFrame(start, simulated, shown);
+        if (m_EndRun || shown.last)
+            break;
+        host.Wait(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     }
-    return Finish(0);
+    const int code = Finish(host.End());
+    m_Host = nullptr;
+    return code;
+}
+
+void Application::TimeFrame(std::chrono::steady_clock::time_point start,
+                            std::chrono::steady_clock::time_point simulated, const ShownFrame& shown) {
+    const auto now = std::chrono::steady_clock::now();
+    // The first frame shown is the start's (first_frame_ms); the frame statistics are of the
+    // frames after it. Unshown frames (headless) all count.
+    if (shown.shown && m_FirstFrameSeconds < 0.0) {
+        m_FirstFrameSeconds = std::chrono::duration<double>(now - m_RunStart).count();
+        return;
+    }
+    m_FrameTimes.Add(std::chrono::duration<double, std::milli>(now - start).count());
+    if (shown.shown) {
+        m_FrameParts[0] += std::chrono::duration<double>(simulated - start).count();
+        m_FrameParts[1] += shown.drawSeconds;
+        m_FrameParts[2] += shown.presentSeconds;
+    }
 }
 
 int Application::Finish(int code) {
     NotifyLeaveForeground();
-    if (m_ExitObserver)
-        m_ExitObserver(BuildReport());
+    if (!m_OnExit.Empty())
+        m_OnExit.Invoke(BuildReport());
     if (!m_Options.reportPath.empty() && !WriteReport(m_Options.reportPath))
         return 1;
     return code;
 }
 
-nlohmann::json Application::BuildReport() const {
+nlohmann::json Application::BuildReport() {
     nlohmann::json report;
     report["frames"] = m_FramesRun;
     report["sim_seconds"] = Time::TimeSinceStart();
@@ -215,8 +275,8 @@ nlohmann::json Application::BuildReport() const {
         if (getrusage(RUSAGE_SELF, &usage) == 0)
             windowed["peak_memory_mb"] = static_cast<double>(usage.ru_maxrss) / 1024.0; // kilobytes on Linux
 #endif
-        if (m_Quality != nullptr)
-            windowed["quality"] = m_Quality->TierName();
+        if (const GraphicsQuality* quality = Quality())
+            windowed["quality"] = quality->TierName();
         const double n = std::max<double>(1.0, static_cast<double>(m_FrameTimes.Count()));
         windowed["simulate_ms"] = m_FrameParts[0] / n * 1000.0;
         windowed["draw_ms"] = m_FrameParts[1] / n * 1000.0;
@@ -224,20 +284,19 @@ nlohmann::json Application::BuildReport() const {
         report["windowed"] = windowed;
     }
     report["frame_ms"] = m_FrameTimes.Summary();
-    if (m_ReportWriter)
-        m_ReportWriter(report);
+    m_OnReport.Invoke(report);
     return report;
 }
 
-bool Application::WriteReport(const std::string& path) const {
+bool Application::WriteReport(const std::string& path) {
     const nlohmann::json report = BuildReport();
-    std::ofstream out(path, std::ios::trunc);
-    if (!out) {
-        Log::Error("report {} could not be written", path);
+    // Replaced whole, never written through whatever lies at the path.
+    std::string error;
+    if (!SafeFile::Replace(path, report.dump(2) + "\n", error)) {
+        Log::Error("report {} could not be written: {}", path, error);
         return false;
     }
-    out << report.dump(2) << "\n";
-    return static_cast<bool>(out);
+    return true;
 }
 
 } // namespace Engine

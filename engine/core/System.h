@@ -1,8 +1,14 @@
 #pragma once
-// An engine subsystem (physics, navigation, audio, rendering) driven by the frame loop.
+// An engine subsystem (physics, navigation, audio, rendering) driven by the frame loop. A world
+// holds one of each type it is given, and runs each in the phases of the frame it is scheduled
+// for (World::Schedule; the engine's own table is engine/app/FrameSchedule).
 namespace Engine {
 
 class Scene;
+
+// The points of a frame at which systems run, in frame order (World::RunFrame).
+enum class FramePhase { BeginFrame, FixedStep, AfterStart, Update, LateUpdate, EndOfFrame };
+inline constexpr int FRAME_PHASE_COUNT = 6;
 
 class System {
 public:

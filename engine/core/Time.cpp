@@ -5,7 +5,20 @@
 namespace Engine {
 
 float Time::DeltaTime() {
-    return s_InFixedStep ? s_FixedDeltaTime * (s_TimeScale > 0 ? 1.0f : 0.0f) : s_DeltaTime;
+    return s_InFixedStep ? s_FixedDeltaTime * (TimeScale() > 0 ? 1.0f : 0.0f) : s_DeltaTime;
+}
+
+void Time::Hold(std::string_view reason) {
+    if (!IsHeldBy(reason))
+        s_Holds.emplace_back(reason);
+}
+
+void Time::Release(std::string_view reason) {
+    std::erase(s_Holds, reason);
+}
+
+bool Time::IsHeldBy(std::string_view reason) {
+    return std::find(s_Holds.begin(), s_Holds.end(), reason) != s_Holds.end();
 }
 
 void Time::Reset() {
@@ -16,6 +29,7 @@ void Time::Reset() {
     s_RealTime = 0;
     s_FrameCount = 0;
     s_TimeScale = 1;
+    s_Holds.clear();
     s_TargetFrameRate = -1;
     s_VSyncCount = 1;
     s_InFixedStep = false;
@@ -24,7 +38,7 @@ void Time::Reset() {
 void Time::BeginFrame(float realDelta) {
     realDelta = std::max(realDelta, 0.0f);
     s_UnscaledDeltaTime = realDelta;
-    s_DeltaTime = std::min(realDelta, MAXIMUM_DELTA_TIME) * s_TimeScale;
+    s_DeltaTime = std::min(realDelta, MAXIMUM_DELTA_TIME) * TimeScale();
     s_Time += s_DeltaTime;
     s_RealTime += realDelta;
     ++s_FrameCount;

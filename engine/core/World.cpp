@@ -4,11 +4,22 @@
 #include "engine/core/Time.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cxxabi.h>
 
 namespace Engine {
 namespace {
 World* s_Current = nullptr;
+
+// "Engine::PhysicsSystem" rather than the compiler's mangled name.
+std::string TypeName(const std::type_info& type) {
+    int status = 0;
+    char* readable = abi::__cxa_demangle(type.name(), nullptr, nullptr, &status);
+    std::string name = status == 0 && readable ? readable : type.name();
+    std::free(readable);
+    return name;
 }
+} // namespace
 
 SceneObject* Scene::Find(const std::string& path) const {
     size_t slash = path.find('/');
@@ -37,6 +48,8 @@ World::World() {
 World::~World() {
     UnloadScenes(true);
     m_Posted.clear();
+    for (auto& phase : m_Phases)
+        phase.clear();
     while (!m_Systems.empty())
         m_Systems.pop_back();
     s_Current = m_Previous;
@@ -47,6 +60,37 @@ World& World::Current() {
 }
 bool World::HasCurrent() {
     return s_Current != nullptr;
+}
+
+void World::AlreadyHeld(const std::type_info& type) {
+    Log::Error("World::AddSystem: the world already holds a {}; it keeps the one it has", TypeName(type));
+}
+
+void World::MissingSystem(const std::type_info& type) {
+    // A wiring fault, not a fault of data: every world the loop makes holds the frame schedule's
+    // systems, so this is a world built without it.
+    Log::Error("World::GetSystem: the world holds no {} (install the frame schedule: "
+               "FrameSchedule::Install)",
+               TypeName(type));
+    std::abort();
+}
+
+void World::Schedule(FramePhase phase, std::initializer_list<System*> systems) {
+    std::vector<System*>& list = m_Phases[static_cast<size_t>(phase)];
+    for (System* system : systems) {
+        const bool held = std::any_of(m_Systems.begin(), m_Systems.end(),
+                                      [system](const auto& s) { return s.get() == system; });
+        if (!held) {
+            Log::Error("World::Schedule: a system this world does not hold cannot run in its frame");
+            continue;
+        }
+        if (std::find(list.begin(), list.end(), system) != list.end()) {
+            Log::Error("World::Schedule: {} is already in this phase; it runs there once",
+                       TypeName(typeid(*system)));
+            continue;
+        }
+        list.push_back(system);
+    }
 }
 
 std::vector<Scene*> World::LoadedScenes() const {
@@ -346,8 +390,8 @@ void World::RunFixedSteps() {
     while (m_FixedAccumulator + 1e-6f >= fixed && steps < MAX_STEPS) {
         Time::SetInFixedStep(true);
         m_FixedUpdateList.Walk(m_NextSerial, [](Behaviour* b) { b->FixedUpdate(); });
-        for (size_t i = 0; i < m_Systems.size(); ++i)
-            m_Systems[i]->FixedStep(fixed);
+        for (System* system : Scheduled(FramePhase::FixedStep))
+            system->FixedStep(fixed);
         Time::SetInFixedStep(false);
         m_FixedAccumulator -= fixed;
         ++steps;
@@ -361,8 +405,8 @@ void World::RunFixedSteps() {
 void World::RunFrame(float realDelta) {
     Time::BeginFrame(realDelta);
     const float dt = Time::DeltaTime();
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        m_Systems[i]->BeginFrame();
+    for (System* system : Scheduled(FramePhase::BeginFrame))
+        system->BeginFrame();
 
     RunFixedSteps();
 
@@ -373,23 +417,23 @@ void World::RunFrame(float realDelta) {
         b->Relist();
         b->Start();
     });
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        m_Systems[i]->AfterStart();
+    for (System* system : Scheduled(FramePhase::AfterStart))
+        system->AfterStart();
     m_UpdateList.Walk(made, [](Behaviour* b) { b->Update(); });
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        m_Systems[i]->Update(dt);
+    for (System* system : Scheduled(FramePhase::Update))
+        system->Update(dt);
 
     m_TaskList.Walk(m_NextSerial, [](Behaviour* b) { b->ResumeTasks(); });
     RunPosted();
 
     m_LateUpdateList.Walk(m_NextSerial, [](Behaviour* b) { b->LateUpdate(); });
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        m_Systems[i]->LateUpdate(dt);
+    for (System* system : Scheduled(FramePhase::LateUpdate))
+        system->LateUpdate(dt);
 
     ProcessDestroyQueue();
     CompactLists();
-    for (size_t i = 0; i < m_Systems.size(); ++i)
-        m_Systems[i]->EndOfFrame();
+    for (System* system : Scheduled(FramePhase::EndOfFrame))
+        system->EndOfFrame();
     if (m_PendingScene >= 0)
         LoadSceneNow(m_PendingScene);
 }

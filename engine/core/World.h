@@ -1,13 +1,16 @@
 #pragma once
 // The running engine state: loaded scenes, the objects in them, the per-frame callbacks, the
-// systems, the deferred destruction and scene loading. One World is current at a time.
+// systems and the phases they run in, the deferred destruction and scene loading. One World is
+// current at a time.
 #include "engine/core/Action.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/DispatchList.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/System.h"
 
+#include <array>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -97,15 +100,33 @@ public:
     bool InActivationBatch() const { return m_BatchDepth > 0; }
 
     // --- systems ---
-    template <typename T> T& GetSystem() {
-        auto it = m_SystemIndex.find(typeid(T));
-        if (it != m_SystemIndex.end())
-            return *static_cast<T*>(it->second);
+    // A world holds one system of each type and runs it in the phases it is scheduled for. The
+    // loop's world gets the engine's systems from the frame schedule (engine/app/FrameSchedule);
+    // nothing makes one on first use.
+    template <typename T> T& AddSystem() {
+        if (T* held = FindSystem<T>()) {
+            AlreadyHeld(typeid(T));
+            return *held;
+        }
         auto sys = std::make_unique<T>();
         T* raw = sys.get();
         m_Systems.push_back(std::move(sys));
         m_SystemIndex[typeid(T)] = raw;
         return *raw;
+    }
+    // Appends held systems to a phase: each runs there after the ones scheduled before it. Between
+    // frames only, never from a system's own step.
+    void Schedule(FramePhase phase, std::initializer_list<System*> systems);
+    // The systems a phase runs, in order.
+    const std::vector<System*>& Scheduled(FramePhase phase) const {
+        return m_Phases[static_cast<size_t>(phase)];
+    }
+    // The world's system of this type, which it must hold (one it may lack: FindSystem).
+    template <typename T> T& GetSystem() const {
+        T* held = FindSystem<T>();
+        if (!held)
+            MissingSystem(typeid(T));
+        return *held;
     }
     template <typename T> T* FindSystem() const {
         auto it = m_SystemIndex.find(typeid(T));
@@ -141,6 +162,8 @@ private:
     void UnloadScenes(bool includePersistent);
     void RunFixedSteps();
     void RunPosted();
+    static void AlreadyHeld(const std::type_info& type);
+    [[noreturn]] static void MissingSystem(const std::type_info& type);
 
     std::vector<std::unique_ptr<Scene>> m_Scenes; // [0] is the persistent scene
     Scene* m_Persistent = nullptr;
@@ -172,6 +195,7 @@ private:
 
     std::vector<std::unique_ptr<System>> m_Systems;
     std::unordered_map<std::type_index, System*> m_SystemIndex;
+    std::array<std::vector<System*>, FRAME_PHASE_COUNT> m_Phases;
     World* m_Previous = nullptr;
 };
 

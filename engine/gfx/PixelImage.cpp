@@ -63,6 +63,16 @@ bool PixelImage::WritePng(const std::string& path) const {
     return true;
 }
 
+bool PixelImage::EncodePng(std::string& bytes) const {
+    bytes.clear();
+    if (Empty())
+        return false;
+    auto append = [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), static_cast<size_t>(size));
+    };
+    return stbi_write_png_to_func(append, &bytes, m_Width, m_Height, 4, m_Pixels.data(), m_Width * 4) != 0;
+}
+
 void PixelImage::PremultiplyAlpha() {
     for (size_t i = 0; i < m_Pixels.size(); i += 4) {
         unsigned a = m_Pixels[i + 3];

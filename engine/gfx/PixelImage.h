@@ -14,6 +14,8 @@ public:
     // False (with an error line naming the file) when the file is missing or not a picture.
     bool LoadPng(const std::string& path);
     bool WritePng(const std::string& path) const;
+    // The picture as the bytes of a PNG file; false when there is nothing to encode.
+    bool EncodePng(std::string& bytes) const;
 
     int Width() const { return m_Width; }
     int Height() const { return m_Height; }

@@ -8,6 +8,8 @@ InputSystem::~InputSystem() {
     // Touches of a world that is gone must not reach the next one.
     Input::ClearTouches();
     Input::SetBackPressed(false);
+    Input::SetPressedKeys({});
+    Input::ResetNavigation();
 }
 
 void InputSystem::RemoveSource(const TouchSource& source) {
@@ -37,7 +39,12 @@ void InputSystem::BeginFrame() {
         return;
     m_Built = true;
     m_Contacts.clear();
+    NavigationMove move = m_NavigationPending;
+    bool submit = m_SubmitPending;
+    m_NavigationPending = NavigationMove::None;
+    m_SubmitPending = false;
     for (Entry& e : m_Sources) {
+        e.source->PollNavigation(move, submit);
         m_SourceContacts.clear();
         e.source->Poll(m_Screen, m_SourceContacts);
         for (TouchContact& c : m_SourceContacts) {
@@ -49,6 +56,9 @@ void InputSystem::BeginFrame() {
     Input::SetTouches(m_Touches);
     Input::SetBackPressed(m_BackPending);
     m_BackPending = false;
+    Input::SetPressedKeys(m_KeysPending);
+    m_KeysPending.clear();
+    Input::SetNavigation(move, submit);
 }
 
 } // namespace Engine

@@ -34,6 +34,11 @@ public:
     void HandleEvent(const SDL_Event& event);
     // The back/pause key counts as pressed in the next frame (what Escape or a pad's Start does).
     void PressBack() { m_BackPending = true; }
+    // The key or pad button counts as gone down in the next frame (Input::PressedKeys).
+    void PressKey(const std::string& name) { m_KeysPending.push_back(name); }
+    // A step through an interface, and confirm, in the next frame (scripts, tests, bots).
+    void PressNavigation(NavigationMove move) { m_NavigationPending = move; }
+    void PressSubmit() { m_SubmitPending = true; }
     // The drawable's size in pixels and the pixels per window unit.
     void SetScreen(Vector2 pixelSize, float pixelScale = 1.0f);
     const InputScreen& Screen() const { return m_Screen; }
@@ -60,6 +65,9 @@ private:
     std::vector<Touch> m_Touches;
     bool m_Built = false;
     bool m_BackPending = false;
+    std::vector<std::string> m_KeysPending;
+    NavigationMove m_NavigationPending = NavigationMove::None;
+    bool m_SubmitPending = false;
 };
 
 } // namespace Engine

@@ -2,6 +2,7 @@
 // Where touches come from: a source reports, once per frame, every contact it has down and, on
 // the frame after one lifts, that contact once more as released or canceled. The input system
 // turns these reports into touches with phases.
+#include "engine/input/Input.h"
 #include "engine/math/Math.h"
 
 #include <vector>
@@ -32,6 +33,9 @@ public:
     virtual void HandleEvent(const SDL_Event& /*event*/, const InputScreen& /*screen*/) {}
     // Appends this frame's contacts.
     virtual void Poll(const InputScreen& screen, std::vector<TouchContact>& out) = 0;
+    // This frame's step through an interface (left alone when another source has one) and
+    // confirm; a source without either leaves both as they are.
+    virtual void PollNavigation(NavigationMove& /*move*/, bool& /*submit*/) {}
 };
 
 } // namespace Engine

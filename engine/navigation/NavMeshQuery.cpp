@@ -117,4 +117,37 @@ bool NavMeshQuery::IsReachable(const Vector3& from, const Vector3& to) const {
     return m_Backend->FindCorridor(from, to, m_SearchExtents, start, end, polygonCount, complete) && complete;
 }
 
+bool NavMeshQuery::NearestReachablePoint(const Vector3& from, const Vector3& target, Vector3& nearest) const {
+    if (!m_Mesh)
+        return false;
+    Backend& b = *m_Backend;
+    Vector3 start;
+    const dtPolyRef startRef = b.Nearest(from, m_SearchExtents, start);
+    if (!startRef)
+        return false;
+    // Every polygon connected to the start's (the search is bounded by the node pool, which
+    // holds more polygons than a stage has).
+    std::vector<dtPolyRef> reached(MAX_SEARCH_NODES);
+    int count = 0;
+    constexpr float EVERYWHERE = 1.0e6f;
+    if (dtStatusFailed(b.query->findPolysAroundCircle(startRef, &start.x, EVERYWHERE, &b.filter,
+                                                      reached.data(), nullptr, nullptr, &count,
+                                                      MAX_SEARCH_NODES)) ||
+        count == 0)
+        return false;
+    float best = -1.0f;
+    for (int i = 0; i < count; ++i) {
+        Vector3 onPolygon;
+        if (dtStatusFailed(b.query->closestPointOnPoly(reached[static_cast<size_t>(i)], &target.x,
+                                                       &onPolygon.x, nullptr)))
+            continue;
+        const float d = Math::Distance(onPolygon, target);
+        if (best < 0.0f || d < best) {
+            best = d;
+            nearest = onPolygon;
+        }
+    }
+    return best >= 0.0f;
+}
+
 } // namespace Engine

@@ -30,6 +30,9 @@ public:
     bool CalculatePath(const Vector3& start, const Vector3& end, NavMeshPath& path) const;
     // Whether an agent at from can walk all the way to to.
     bool IsReachable(const Vector3& from, const Vector3& to) const;
+    // Of all the mesh an agent at from can walk to, the point nearest to target (which may lie
+    // anywhere, on another island or off the mesh); false when from is off the mesh.
+    bool NearestReachablePoint(const Vector3& from, const Vector3& target, Vector3& nearest) const;
 
 private:
     struct Backend;

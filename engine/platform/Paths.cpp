@@ -1,6 +1,7 @@
 #include "engine/platform/Paths.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 
 #include <cstdlib>
 
@@ -12,6 +13,7 @@ fs::path& DataPath() {
     return path;
 }
 bool s_Created = false;
+bool s_ReadOnly = false;
 } // namespace
 
 void Paths::SetPersistentDataPath(const fs::path& path) {
@@ -22,22 +24,32 @@ void Paths::SetPersistentDataPath(const fs::path& path) {
 fs::path Paths::DefaultPersistentDataPath(const std::string& appName) {
     if (const char* xdg = std::getenv("XDG_DATA_HOME"); xdg && *xdg && fs::path(xdg).is_absolute())
         return fs::path(xdg) / appName;
-    if (const char* home = std::getenv("HOME"); home && *home)
+    if (const char* home = std::getenv("HOME"); home && *home && fs::path(home).is_absolute())
         return fs::path(home) / ".local" / "share" / appName;
-    return fs::temp_directory_path() / appName;
+    // Never a shared place such as /tmp, where another user could prepare the folder.
+    return {};
 }
 
 const fs::path& Paths::PersistentDataPath() {
     if (DataPath().empty())
         DataPath() = DefaultPersistentDataPath("blocktown");
     if (!s_Created) {
-        std::error_code ec;
-        fs::create_directories(DataPath(), ec);
-        if (ec)
-            Log::Error("data folder {} could not be created: {}", DataPath().string(), ec.message());
+        std::string error;
+        if (DataPath().empty())
+            Log::Error("there is no data folder: neither HOME nor XDG_DATA_HOME is set");
+        else if (!SafeFile::MakeFolder(DataPath(), true, error))
+            Log::Error("data folder: {}", error);
         s_Created = true;
     }
     return DataPath();
+}
+
+void Paths::SetPersistentDataReadOnly(bool readOnly) {
+    s_ReadOnly = readOnly;
+}
+
+bool Paths::IsPersistentDataReadOnly() {
+    return s_ReadOnly;
 }
 
 fs::path Paths::ProgramFolder() {

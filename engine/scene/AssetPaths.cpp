@@ -67,9 +67,21 @@ bool AssetPaths::UseProgramFolders(const fs::path& programDir, const std::string
         RootList().clear();
         return false;
     }
-    for (const fs::path& root : roots)
-        if (!fs::is_directory(root, ec))
-            Log::Error("assets folder {} is missing", root.string());
+    // Without the authored data there is nothing to play; a missing generated folder only costs
+    // the sounds and sprites.
+    if (!fs::is_directory(roots.front(), ec)) {
+        Log::Error("assets folder {} is missing ({})", roots.front().string(), found);
+        RootList().clear();
+        return false;
+    }
+    if (fs::directory_iterator(roots.front(), ec) == fs::directory_iterator()) {
+        Log::Error("assets folder {} is empty ({})", roots.front().string(), found);
+        RootList().clear();
+        return false;
+    }
+    for (size_t i = 1; i < roots.size(); ++i)
+        if (!fs::is_directory(roots[i], ec))
+            Log::Error("assets folder {} is missing", roots[i].string());
     RootList() = std::move(roots);
     return true;
 }

@@ -18,7 +18,8 @@ public:
     // Sets the roots found beside the program in `programDir` (an installed layout first, then a
     // build tree's marker file); a non-empty `assetsDir` takes the place of the assets folder.
     // `found` tells where they came from, for the log. False, with an error line, when neither is
-    // there and no `assetsDir` is given: the roots are then left empty.
+    // there and no `assetsDir` is given, or when the assets folder is missing or empty: the roots
+    // are then left empty.
     static bool UseProgramFolders(const std::filesystem::path& programDir, const std::string& assetsDir,
                                   std::string& found);
     static void SetRoots(std::vector<std::filesystem::path> roots);

@@ -19,7 +19,7 @@ std::shared_ptr<TextAsset> Resources::LoadText(const std::string& path) {
         Log::Error("resource '{}' could not be read", file.string());
         return nullptr;
     }
-    return std::make_shared<TextAsset>(std::move(text));
+    return std::make_shared<TextAsset>(std::move(text), file);
 }
 
 std::shared_ptr<Template> Resources::LoadTemplate(const std::string& path) {

@@ -6,6 +6,7 @@
 #include "engine/scene/FieldReader.h"
 #include "engine/scene/Template.h"
 
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -15,11 +16,15 @@ namespace Engine {
 
 class TextAsset : public Object {
 public:
-    explicit TextAsset(std::string text) : m_Text(std::move(text)) {}
+    explicit TextAsset(std::string text, std::filesystem::path file = {})
+        : m_Text(std::move(text)), m_File(std::move(file)) {}
     const std::string& Text() const { return m_Text; }
+    // The file the text was read from; empty for a text made in memory.
+    const std::filesystem::path& File() const { return m_File; }
 
 private:
     std::string m_Text;
+    std::filesystem::path m_File;
 };
 
 template <typename T> class ResourceRequest {

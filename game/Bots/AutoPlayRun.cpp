@@ -16,7 +16,10 @@ AutoPlayRun::AutoPlayRun(const Options& options) : m_Options(options) {
 void AutoPlayRun::Install(Engine::Application& app, Options options) {
     options.printProgress = options.autoplay && app.Options().headless;
     auto run = std::make_shared<AutoPlayRun>(options);
-    app.SetFrameObserver([run] { return run->OnFrame(); });
+    app.Keep(app.OnFrame().Connect([run, &app] {
+        if (!run->OnFrame())
+            app.EndRun();
+    }));
 }
 
 bool AutoPlayRun::OnFrame() {

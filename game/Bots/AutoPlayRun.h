@@ -24,7 +24,7 @@ public:
 
     explicit AutoPlayRun(const Options& options);
 
-    // Makes a run of these options the application's frame observer.
+    // Runs a run of these options after every frame of the application.
     static void Install(Engine::Application& app, Options options);
 
     // The work after one frame; false ends the run.

@@ -135,7 +135,7 @@ Engine::UI::GridLayoutGroup* DebugMenu::BeginGridLayoutGroup() {
 void DebugMenu::EndLayoutGroup() {
     Engine::Transform* curr = CurrParent();
     if (curr == m_TopTransform.Get() || curr == GetTransform() || !curr->Parent()) {
-        Engine::Log::Warning("これ以上階層を上がれません.");
+        Engine::Log::Warning("これ以上階層を上がれません. (the debug menu is at its top level already)");
         return;
     }
     m_CurrParent.Reset(curr->Parent());

@@ -15,7 +15,8 @@ void DebugParam::UIData::RegisterFields(Engine::FieldList<UIData>& fields) {
 const DebugParam::UIData* DebugParam::GetUIData(UIType key) const {
     const int index = static_cast<int>(key);
     if (index < 0 || index >= static_cast<int>(m_UIDatas.size())) {
-        Engine::Log::Error("無効な番号です。UIType[{}]", UITypeName(key));
+        Engine::Log::Error("無効な番号です。UIType[{}] (DebugParam has no template for this kind of control)",
+                           UITypeName(key));
         return nullptr;
     }
     return &m_UIDatas[static_cast<size_t>(index)];

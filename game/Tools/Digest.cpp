@@ -2,6 +2,8 @@
 
 #include "Games/Scenes/MainGame/Objects/StageObjectManager.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
+#include "Libraries/Files/KeptFile.h"
+#include "engine/core/Log.h"
 #include "engine/core/World.h"
 #include "engine/scene/AssetPaths.h"
 
@@ -9,8 +11,6 @@
 #include <bit>
 #include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <vector>
 
 namespace Tools {
@@ -39,16 +39,23 @@ std::string Digest::Assets() {
         std::error_code ec;
         if (!std::filesystem::is_directory(root, ec))
             continue;
+        // Links are not followed: a link (to a FIFO or a device, say) counts by its name alone.
         std::vector<std::filesystem::path> files;
         for (auto it = std::filesystem::recursive_directory_iterator(root, ec);
              !ec && it != std::filesystem::recursive_directory_iterator(); it.increment(ec))
-            if (it->is_regular_file(ec))
+            if (!it->is_directory(ec) || it->is_symlink(ec))
                 files.push_back(it->path());
         std::sort(files.begin(), files.end());
         for (const std::filesystem::path& file : files) {
             hash.Add(std::filesystem::relative(file, root, ec).generic_string());
-            std::ifstream in(file, std::ios::binary);
-            std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+            std::string bytes, reason;
+            if (Libraries::Files::KeptFile::Read(file.string(), bytes, reason, MAX_ASSET_BYTES) !=
+                Libraries::Files::KeptFile::ReadResult::Read) {
+                Engine::Log::Warning("digest: {} is left out of the assets' digest: {}", file.string(),
+                                     reason);
+                hash.Add(reason);
+                continue;
+            }
             hash.AddU64(bytes.size());
             hash.Add(bytes);
         }

@@ -22,7 +22,12 @@ private:
 
 class Digest {
 public:
-    // Every file under the asset roots, by relative path and content, in path order.
+    // A single asset larger than this is digested by its name alone.
+    static constexpr std::uintmax_t MAX_ASSET_BYTES = 64u * 1024u * 1024u;
+
+    // Every file under the asset roots, by relative path and content, in path order; each read
+    // through the safe open (no link followed, nothing that blocks), with a warning for one that
+    // is not a regular file of at most MAX_ASSET_BYTES.
     static std::string Assets();
     // The running stage's state now; the same string for the same state.
     static std::string Stage();

@@ -1,10 +1,9 @@
 #include "Tools/SessionFile.h"
 
+#include "Libraries/Files/KeptFile.h"
+
 #include <cmath>
-#include <filesystem>
 #include <fmt/format.h>
-#include <fstream>
-#include <iterator>
 #include <limits>
 
 namespace Tools {
@@ -71,8 +70,8 @@ bool ReadHeader(const Json& j, SessionFile::Header& h, std::string& why) {
     }
     if (!Int(j, "session", 0, 1'000'000, format, why))
         return false;
-    if (format != SessionFile::FORMAT) {
-        why = fmt::format("session format {} is not the format {} this program reads", format,
+    if (format < 1 || format > SessionFile::FORMAT) {
+        why = fmt::format("session format {} is not a format this program reads (1 to {})", format,
                           SessionFile::FORMAT);
         return false;
     }
@@ -91,6 +90,12 @@ bool ReadHeader(const Json& j, SessionFile::Header& h, std::string& why) {
     h.width = static_cast<int>(w);
     h.height = static_cast<int>(hgt);
     h.scene = static_cast<int>(scene);
+    if (j.contains("panel")) {
+        long long panel = 0;
+        if (!Int(j, "panel", 0, 2, panel, why))
+            return false;
+        h.panel = static_cast<int>(panel);
+    }
     auto save = j.find("save");
     if (save != j.end() && !save->is_null()) {
         if (!save->is_string()) {
@@ -144,6 +149,41 @@ bool ReadFrame(const Json& j, long long expected, SessionFile::Frame& frame, std
         touch.deltaPosition = {v[2], v[3]};
         frame.touches.push_back(touch);
     }
+    if (auto back = j.find("b"); back != j.end()) {
+        if (!back->is_number_integer() || (*back != 0 && *back != 1)) {
+            why = "\"b\" must be 0 or 1";
+            return false;
+        }
+        frame.back = *back == 1;
+    }
+    if (auto keys = j.find("k"); keys != j.end()) {
+        if (!keys->is_array() || keys->size() > SessionFile::MAX_KEYS) {
+            why = fmt::format("\"k\" must be an array of at most {} key names", SessionFile::MAX_KEYS);
+            return false;
+        }
+        for (const Json& k : *keys) {
+            if (!k.is_string() || k.get_ref<const std::string&>().empty() ||
+                k.get_ref<const std::string&>().size() > SessionFile::MAX_KEY_NAME) {
+                why = fmt::format("a key name must be a string of 1 to {} bytes", SessionFile::MAX_KEY_NAME);
+                return false;
+            }
+            frame.keys.push_back(k.get<std::string>());
+        }
+    }
+    if (auto step = j.find("n"); step != j.end()) {
+        if (!step->is_number_integer() || *step < 1 || *step > 4) {
+            why = "\"n\" must be a step from 1 to 4";
+            return false;
+        }
+        frame.step = static_cast<Engine::NavigationMove>(step->get<int>());
+    }
+    if (auto confirm = j.find("c"); confirm != j.end()) {
+        if (!confirm->is_number_integer() || (*confirm != 0 && *confirm != 1)) {
+            why = "\"c\" must be 0 or 1";
+            return false;
+        }
+        frame.confirm = *confirm == 1;
+    }
     return true;
 }
 
@@ -159,17 +199,27 @@ Json SessionFile::HeaderLine(const Header& h) {
     j["width"] = h.width;
     j["height"] = h.height;
     j["scene"] = h.scene;
+    j["panel"] = h.panel;
     j["save"] = h.save ? Json(*h.save) : Json(nullptr);
     return j;
 }
 
-Json SessionFile::FrameLine(long long index, const std::vector<Engine::Touch>& touches,
-                            const std::string& stage) {
+Json SessionFile::FrameLine(long long index, const Frame& frame) {
     Json t = Json::array();
-    for (const Engine::Touch& touch : touches)
+    for (const Engine::Touch& touch : frame.touches)
         t.push_back({touch.fingerId, static_cast<int>(touch.phase), touch.position.x, touch.position.y,
                      touch.deltaPosition.x, touch.deltaPosition.y});
-    return Json{{"f", index}, {"t", std::move(t)}, {"s", stage}};
+    Json line{{"f", index}, {"t", std::move(t)}};
+    if (frame.back)
+        line["b"] = 1;
+    if (!frame.keys.empty())
+        line["k"] = frame.keys;
+    if (frame.step != Engine::NavigationMove::None)
+        line["n"] = static_cast<int>(frame.step);
+    if (frame.confirm)
+        line["c"] = 1;
+    line["s"] = frame.stage;
+    return line;
 }
 
 Json SessionFile::EndLine(long long frames, const Json& report) {
@@ -177,23 +227,19 @@ Json SessionFile::EndLine(long long frames, const Json& report) {
 }
 
 bool SessionFile::Read(const std::string& path, SessionFile& out, std::string& error) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(path, ec);
-    if (ec || !std::filesystem::is_regular_file(path, ec)) {
+    std::string text, reason;
+    switch (Libraries::Files::KeptFile::Read(path, text, reason, MAX_BYTES)) {
+    case Libraries::Files::KeptFile::ReadResult::Read:
+        return Parse(text, path, out, error);
+    case Libraries::Files::KeptFile::ReadResult::Missing:
         error = fmt::format("{}: no recorded session there", path);
         return false;
+    case Libraries::Files::KeptFile::ReadResult::NotOurs:
+    case Libraries::Files::KeptFile::ReadResult::Unreadable:
+        break;
     }
-    if (size > MAX_BYTES) {
-        error = fmt::format("{}: {} bytes, more than a session may hold ({})", path, size, MAX_BYTES);
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (!in && !in.eof()) {
-        error = fmt::format("{}: could not be read", path);
-        return false;
-    }
-    return Parse(text, path, out, error);
+    error = fmt::format("{}: not read as a recorded session: {}", path, reason);
+    return false;
 }
 
 bool SessionFile::Parse(const std::string& text, const std::string& name, SessionFile& out,
@@ -204,11 +250,15 @@ bool SessionFile::Parse(const std::string& text, const std::string& name, Sessio
     bool haveHeader = false;
     while (pos < text.size()) {
         size_t end = text.find('\n', pos);
-        if (end == std::string::npos)
-            end = text.size();
+        ++lineNo;
+        if (end == std::string::npos) {
+            // Cut short while it was written: none of it is played.
+            if (text.find_first_not_of(" \t\r", pos) != std::string::npos)
+                out.cutLine = lineNo;
+            break;
+        }
         const std::string line = text.substr(pos, end - pos);
         pos = end + 1;
-        ++lineNo;
         if (line.find_first_not_of(" \t\r") == std::string::npos)
             continue;
         auto fail = [&](const std::string& why) {
@@ -254,7 +304,8 @@ bool SessionFile::Parse(const std::string& text, const std::string& name, Sessio
         out.frames.push_back(std::move(frame));
     }
     if (!haveHeader) {
-        error = fmt::format("{}: empty, not a recorded session", name);
+        error = out.cutLine ? fmt::format("{}: line {}: the header is cut short", name, out.cutLine)
+                            : fmt::format("{}: empty, not a recorded session", name);
         return false;
     }
     return true;

@@ -11,6 +11,7 @@
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "Games/Scenes/MainGame/Players/BackBasket.h"
 #include "Tools/SceneIndex.h"
+#include "Tools/StageSetup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/navigation/NavigationSystem.h"
@@ -24,15 +25,50 @@
 #include <filesystem>
 #include <map>
 #include <random>
+#include <set>
 
 namespace Tools {
 namespace {
 
 using Games::DataTables::ObjectTable;
 using Games::Scenes::MainGame::Objects::StageObject;
+using ObjectState = StageObject::ObjectState;
 namespace fs = std::filesystem;
 
 constexpr const char* TABLE_FILE = "Resources/DataTable/ObjectTable.json";
+
+// The ids an object waits for, and the ids those wait for, to the roots.
+std::set<int> Prerequisites(const std::vector<ObjectTable::Data>& rows, int id) {
+    std::set<int> out;
+    std::vector<int> open{id};
+    while (!open.empty()) {
+        const int next = open.back();
+        open.pop_back();
+        for (const ObjectTable::Data& row : rows)
+            if (row.Id == next)
+                for (int before : row.CompletedIds)
+                    if (out.insert(before).second)
+                        open.push_back(before);
+    }
+    out.erase(id); // a loop through itself is the table loader's fault line, not a stage
+    return out;
+}
+
+// The stages a player meets on the way, each as the ids that stand completed: for every object
+// the stage when it opens (what it waits for completed) and when it is completed. Smallest first.
+std::vector<std::set<int>> StagesOnTheWay(const std::vector<ObjectTable::Data>& rows) {
+    std::set<std::set<int>> stages;
+    for (const ObjectTable::Data& row : rows) {
+        std::set<int> opens = Prerequisites(rows, row.Id);
+        stages.insert(opens);
+        opens.insert(row.Id);
+        stages.insert(opens);
+    }
+    std::vector<std::set<int>> out(stages.begin(), stages.end());
+    std::stable_sort(out.begin(), out.end(),
+                     [](const std::set<int>& a, const std::set<int>& b) { return a.size() < b.size(); });
+    return out;
+}
 
 // Assets-relative paths without ".json" of every JSON file under a folder of the main root.
 std::vector<std::string> JsonFiles(const std::string& folder) {
@@ -73,6 +109,8 @@ void LoadEverything() {
 struct Checker {
     std::vector<std::string> faults;
     SceneIndex index;
+    // Fields already named unreachable, by their name paths.
+    std::set<std::string> unreachable;
 
     void Fault(std::string line) { faults.push_back(std::move(line)); }
 
@@ -104,17 +142,76 @@ struct Checker {
                                   TABLE_FILE));
     }
 
+    // The end of a fault line about a place the player cannot walk to: the nearest place they can.
+    static std::string NearestWalkable(const Engine::Vector3& start, const Engine::Vector3& p) {
+        Engine::Vector3 nearest;
+        if (!Engine::World::Current().GetSystem<Engine::NavigationSystem>().Query().NearestReachablePoint(
+                start, p, nearest))
+            return "the start itself is off the nav mesh";
+        return fmt::format("the nearest walkable point is ({:.1f}, {:.1f})", nearest.x, nearest.z);
+    }
+
     template <typename T> void CheckReach(const Engine::Vector3& start, const char* what) {
         Engine::NavigationSystem& nav = Engine::World::Current().GetSystem<Engine::NavigationSystem>();
         for (T* c : Engine::World::Current().FindObjectsOfType<T>(true)) {
             const Engine::Vector3 p = c->GetTransform()->Position();
             if (!nav.Query().IsReachable(start, p))
-                Fault(
-                    fmt::format("{}: {} '{}' at ({:.1f}, {:.1f}) cannot be reached on the nav mesh from the "
-                                "player's start ({:.1f}, {:.1f})",
-                                index.Where(*c->GetSceneObject()), what,
-                                SceneIndex::NamePath(*c->GetSceneObject()), p.x, p.z, start.x, start.z));
+                Fault(fmt::format(
+                    "{}: {} '{}' at ({:.1f}, {:.1f}) cannot be reached on the nav mesh from the "
+                    "player's start ({:.1f}, {:.1f}); {}",
+                    index.Where(*c->GetSceneObject()), what, SceneIndex::NamePath(*c->GetSceneObject()), p.x,
+                    p.z, start.x, start.z, NearestWalkable(start, p)));
         }
+    }
+
+    // On the stage as it stands now: the payment field of every open object and the production
+    // field of every completed one, each named once (at the first stage it cannot be reached on).
+    void CheckFieldsOnStage(const Engine::Vector3& start, const std::set<int>& completed) {
+        Engine::NavigationSystem& nav = Engine::World::Current().GetSystem<Engine::NavigationSystem>();
+        for (StageObject* object : Engine::World::Current().FindObjectsOfType<StageObject>(true)) {
+            Engine::Component* field = nullptr;
+            const char* what = "";
+            if (object->CurrentState() == ObjectState::Opened) {
+                field = object->PaymentField();
+                what = "payment field";
+            } else if (object->CurrentState() == ObjectState::Completed) {
+                field = object->CreateField();
+                what = "production field";
+            }
+            if (!field)
+                continue;
+            const std::string key = SceneIndex::NamePath(*field->GetSceneObject());
+            const Engine::Vector3 p = field->GetTransform()->Position();
+            if (unreachable.count(key) || nav.Query().IsReachable(start, p))
+                continue;
+            unreachable.insert(key);
+            Fault(fmt::format(
+                "{}: object {} '{}': its {} at ({:.1f}, {:.1f}) cannot be reached on the nav mesh "
+                "from the player's start ({:.1f}, {:.1f}) {}; {}",
+                index.Where(*object->GetSceneObject()), object->ObjectId(),
+                SceneIndex::NamePath(*object->GetSceneObject()), what, p.x, p.z, start.x, start.z,
+                StageSetup::Words(completed), NearestWalkable(start, p)));
+        }
+    }
+
+    // Each stage on the way, built from a save that holds just its completed objects, then a
+    // fresh stage again. False when a stage did not come into play.
+    bool CheckStagesOnTheWay(Engine::Application& app, const Engine::Vector3& start) {
+        ObjectTable* table = ObjectTable::Instance();
+        for (const std::set<int>& completed : StagesOnTheWay(*table->Elements())) {
+            if (!LoadStage(app, completed))
+                return false;
+            CheckFieldsOnStage(start, completed);
+        }
+        return LoadStage(app, {});
+    }
+
+    bool LoadStage(Engine::Application& app, const std::set<int>& completed) {
+        std::string fault;
+        if (StageSetup::Load(app, completed, fault))
+            return true;
+        Fault(fault);
+        return false;
     }
 
     // On the nav mesh of the cleared stage, where every model stands.
@@ -150,18 +247,11 @@ int StageCheck::Run(Engine::ApplicationOptions options) {
         checker.index.Load(Games::Apps::GameWiring::ScenePaths().back());
 
         app.Boot();
-        Bots::StageView view;
-        int frames = 0;
-        for (; frames < MAX_START_FRAMES; ++frames) {
-            app.RunFrame(1.0f / 60.0f);
-            view.Observe();
-            if (view.IsPlaying())
-                break;
-        }
         Engine::Vector3 start{0.0f};
-        if (!view.IsPlaying()) {
-            checker.Fault(
-                fmt::format("the main game did not come into play within {} frames", MAX_START_FRAMES));
+        Bots::StageView view;
+        if (!StageSetup::RunToPlay(app, view)) {
+            checker.Fault(fmt::format("the main game did not come into play within {} frames",
+                                      StageSetup::MAX_START_FRAMES));
         } else {
             checker.CheckTable();
             if (view.HasPlayer())
@@ -173,10 +263,13 @@ int StageCheck::Run(Engine::ApplicationOptions options) {
         if (!loadedClean) {
             std::printf(
                 "check: the bot's play-through and the reach checks are left out, the stage has faults\n");
+        } else if (!checker.CheckStagesOnTheWay(app, start) || !checker.faults.empty()) {
+            std::printf("check: the bot's play-through is left out, the stages on the way have faults\n");
         } else {
             Bots::AutoPlayer bot;
             Bots::ClearWatcher clears;
-            while (Engine::Time::TimeSinceStart() < MAX_CLEAR_SECONDS) {
+            const double botStart = Engine::Time::TimeSinceStart();
+            while (Engine::Time::TimeSinceStart() - botStart < MAX_CLEAR_SECONDS) {
                 app.RunFrame(1.0f / 60.0f);
                 clears.Update();
                 if (clears.FirstClearSeconds())
@@ -185,11 +278,9 @@ int StageCheck::Run(Engine::ApplicationOptions options) {
             }
             if (clears.FirstClearSeconds()) {
                 std::printf("check: the bot cleared the stage in %.1f s of game time\n",
-                            *clears.FirstClearSeconds());
+                            *clears.FirstClearSeconds() - botStart);
                 // Let the last presentations end, so the nav mesh holds every model.
-                const double until = Engine::Time::TimeSinceStart() + SETTLE_SECONDS;
-                while (Engine::Time::TimeSinceStart() < until)
-                    app.RunFrame(1.0f / 60.0f);
+                StageSetup::RunFor(app, StageSetup::SETTLE_SECONDS);
                 checker.CheckReachability(start);
             } else
                 checker.Fault(

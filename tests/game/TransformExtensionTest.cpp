@@ -5,6 +5,7 @@
 #include "engine/ui/Screen.h"
 #include "support/TestWorld.h"
 
+#include <algorithm>
 #include <functional>
 #include <gtest/gtest.h>
 
@@ -266,9 +267,11 @@ TEST_F(RectExtensionTest, FullRectReachesOverTheHierarchy) {
     ExpectRect(TransformExtension::GetFullRect(*Rect(root), true), 50, 25, 110, 50);
 }
 
-TEST_F(RectExtensionTest, FullRectCountsEachScaleOnce) {
-    // The root (100 x 50 around its centre) and a 20 x 20 child centred at (100, 0). Each
-    // rectangle's scale applies to its branch once: the root's own scale is not counted twice.
+TEST_F(RectExtensionTest, FullRectCountsEachScaleOnceAndMatchesTheWorldCorners) {
+    // The root (100 x 50 around its centre), a 20 x 20 child centred at (100, 0) and its 10 x 10
+    // grandchild centred 20 further right. Each rectangle's scale applies to itself and its
+    // branch once, never to its own position: the root's own scale is not counted twice, and a
+    // scaled child stays where it is placed.
     struct Case {
         const char* name;
         Vector3 rootScale, childScale;
@@ -276,12 +279,13 @@ TEST_F(RectExtensionTest, FullRectCountsEachScaleOnce) {
         float child[4]; // the same for GetChildFullRect, which takes the child at the root's pivot
     };
     const Case cases[] = {
-        {"unscaled", {1, 1, 1}, {1, 1, 1}, {50, 25, 110, 25}, {10, 10, 10, 10}},
-        {"root doubled", {2, 2, 1}, {1, 1, 1}, {100, 50, 220, 50}, {20, 20, 20, 20}},
-        {"root doubled, child halved across", {2, 2, 1}, {0.5f, 1, 1}, {100, 50, 110, 50}, {10, 20, 10, 20}},
-        {"child tripled", {1, 1, 1}, {3, 3, 1}, {50, 30, 330, 30}, {30, 30, 30, 30}},
+        {"unscaled", {1, 1, 1}, {1, 1, 1}, {50, 25, 125, 25}, {10, 10, 25, 10}},
+        {"root doubled", {2, 2, 1}, {1, 1, 1}, {100, 50, 250, 50}, {20, 20, 50, 20}},
+        {"root doubled, child halved across", {2, 2, 1}, {0.5f, 1, 1}, {100, 50, 225, 50}, {10, 20, 25, 20}},
+        {"child tripled", {1, 1, 1}, {3, 3, 1}, {50, 30, 175, 30}, {30, 30, 75, 30}},
     };
     SceneObject* right = NewRect("Right", root, {20, 20}, {100, 0});
+    SceneObject* tip = NewRect("Tip", right, {10, 10}, {20, 0});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         Rect(root)->SetLocalScale(c.rootScale);
@@ -290,5 +294,17 @@ TEST_F(RectExtensionTest, FullRectCountsEachScaleOnce) {
                    c.full[3]);
         ExpectRect(TransformExtension::GetChildFullRect(*Rect(root), false), c.child[0], c.child[1],
                    c.child[2], c.child[3]);
+
+        // The engine's world corners of the three, around the root's pivot, say the same.
+        const Vector3 origin = Rect(root)->Position();
+        float toLeft = 0, toBottom = 0, toRight = 0, toTop = 0;
+        for (SceneObject* o : {root, right, tip})
+            for (const Vector3& corner : Rect(o)->GetWorldCorners()) {
+                toLeft = std::max(toLeft, origin.x - corner.x);
+                toRight = std::max(toRight, corner.x - origin.x);
+                toBottom = std::max(toBottom, origin.y - corner.y);
+                toTop = std::max(toTop, corner.y - origin.y);
+            }
+        ExpectRect(TransformExtension::GetFullRect(*Rect(root), false), toLeft, toBottom, toRight, toTop);
     }
 }

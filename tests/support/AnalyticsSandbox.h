@@ -25,6 +25,7 @@ public:
         ResetAll();
     }
     ~AnalyticsSandbox() {
+        Engine::AnalyticsOutbox::Flush();
         ResetAll();
         Engine::Paths::SetPersistentDataPath({});
     }
@@ -35,11 +36,13 @@ public:
     // As if the program started again: fresh clients and settings, empty outboxes.
     void Restart() {
         ResetAll();
+        Engine::AnalyticsOutbox::Flush();
         std::filesystem::remove_all(m_Data.Path() / "analytics");
     }
 
     // Every line of an outbox, parsed; empty when nothing was sent.
     static std::vector<nlohmann::ordered_json> Lines(const Engine::AnalyticsOutbox& outbox) {
+        Engine::AnalyticsOutbox::Flush();
         std::vector<nlohmann::ordered_json> lines;
         std::ifstream in(outbox.Path());
         std::string line;

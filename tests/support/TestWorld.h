@@ -1,5 +1,7 @@
 #pragma once
-// A fresh engine world with one empty scene, and helpers to run frames.
+// A fresh engine world with the frame schedule's systems and one empty scene, and helpers to run
+// frames.
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 
@@ -12,6 +14,7 @@ protected:
     WorldTest() {
         Engine::Time::Reset();
         m_World = std::make_unique<Engine::World>();
+        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
     }
     ~WorldTest() override { m_World.reset(); }

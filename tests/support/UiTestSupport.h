@@ -2,6 +2,7 @@
 // Interface trees for tests: a world with a default 720x1280 screen, rect objects placed in
 // screen pixels, and scripted touches run through a frame.
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
@@ -74,6 +75,8 @@ protected:
             t.phase = f.phase;
             touches.push_back(t);
         }
+        // The input system builds its frame (with no source, no touches) before these take its place.
+        World().GetSystem<Engine::InputSystem>().BeginFrame();
         Engine::Input::SetTouches(touches);
         Frame();
         Engine::Input::ClearTouches();

@@ -1,6 +1,7 @@
 #include "engine/app/windowed/WindowedRunner.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/RunHost.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/openal/OpenALBackend.h"
 #include "engine/core/Log.h"
@@ -22,9 +23,10 @@
 
 #include <SDL.h>
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
+#include <string>
 #include <thread>
+#include <vector>
 
 namespace Engine {
 namespace {
@@ -42,6 +44,114 @@ private:
     GLRenderer& m_Renderer;
 };
 
+// The window as the loop's host: its events before a frame; after it the scene drawn, the debug
+// overlay over it, presented; then the wait for the target frame rate.
+class WindowHost final : public RunHost {
+public:
+    WindowHost(Application& app, Window& window, GLRenderer& renderer, InputSystem& input,
+               SceneRenderer& sceneRenderer, Debug::ImGuiLayer& overlay)
+        : m_App(app), m_Window(window), m_Renderer(renderer), m_Input(input), m_SceneRenderer(sceneRenderer),
+          m_Overlay(overlay), m_Quality(renderer) {
+        m_Window.SetEventCallback([this](const SDL_Event& e) {
+            if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
+                m_Window.ToggleFullscreen();
+            if (Debug::ProcessWindowEvent(m_Overlay, e))
+                return;
+            SdlInput::HandleEvent(m_Input, e);
+        });
+        FitScreen();
+        m_Last = SDL_GetPerformanceCounter();
+    }
+    ~WindowHost() override { m_Window.SetEventCallback(nullptr); }
+
+    HostEvents PumpEvents() override {
+        HostEvents out;
+        const WindowEvents events = m_Window.PumpEvents();
+        if (events.quit) {
+            out.quit = true;
+            return out;
+        }
+        out.leftForeground = events.focusLost || events.minimized;
+        if (events.minimized)
+            m_Minimized = true;
+        if (events.restored)
+            m_Minimized = false;
+        if (events.resized)
+            FitScreen();
+        const Uint64 now = SDL_GetPerformanceCounter();
+        const float real = static_cast<float>(static_cast<double>(now - m_Last) / m_Frequency);
+        m_Last = now;
+        if (m_Minimized) {
+            // The game clock stands still while nobody can see it.
+            SDL_Delay(50);
+            out.idle = true;
+            return out;
+        }
+        // Headless-like determinism is not needed here: a frame is as long as it really was.
+        out.frameDelta = m_App.Options().fixedFrames ? 1.0f / 60.0f : std::min(real, 0.25f);
+        return out;
+    }
+
+    ShownFrame Show() override {
+        const Uint64 start = SDL_GetPerformanceCounter();
+        m_SceneRenderer.BuildFrame(m_Frame, m_Window.DrawableSize());
+        m_Renderer.Render(m_Frame, m_Window.DrawableSize());
+        m_Overlay.Draw();
+        const ApplicationOptions& options = m_App.Options();
+        ShownFrame shown;
+        shown.shown = true;
+        // A screenshot is read from the last frame before it is presented.
+        shown.last =
+            !options.screenshotPath.empty() && options.frames >= 0 && m_App.FramesRun() >= options.frames;
+        const Uint64 drawn = SDL_GetPerformanceCounter();
+        if (!shown.last)
+            m_Window.SwapBuffers();
+        const Uint64 presented = SDL_GetPerformanceCounter();
+        shown.drawSeconds = static_cast<double>(drawn - start) / m_Frequency;
+        shown.presentSeconds = static_cast<double>(presented - drawn) / m_Frequency;
+        return shown;
+    }
+
+    void Wait(double spentSeconds) override {
+        const int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
+        const double wait = 1.0 / fps - spentSeconds;
+        if (wait > 0.001)
+            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
+    }
+
+    int End() override {
+        const std::string& path = m_App.Options().screenshotPath;
+        if (path.empty())
+            return 0;
+        if (!m_Renderer.ScreenshotWindow(path, m_Window.DrawableSize()))
+            return 1;
+        Log::Info("screenshot written to {}", path);
+        return 0;
+    }
+
+    GraphicsQuality* Quality() override { return &m_Quality; }
+
+private:
+    void FitScreen() {
+        const Vector2Int size = m_Window.DrawableSize();
+        UI::Screen::SetSize(size.x, size.y);
+        UI::Screen::SetDpi(96.0f * m_Window.PixelScale());
+        m_Input.SetScreen(Vector2(size), m_Window.PixelScale());
+    }
+
+    Application& m_App;
+    Window& m_Window;
+    GLRenderer& m_Renderer;
+    InputSystem& m_Input;
+    SceneRenderer& m_SceneRenderer;
+    Debug::ImGuiLayer& m_Overlay;
+    RendererQuality m_Quality;
+    RenderFrame m_Frame;
+    bool m_Minimized = false;
+    Uint64 m_Last = 0;
+    const double m_Frequency = static_cast<double>(SDL_GetPerformanceFrequency());
+};
+
 } // namespace
 
 void WindowedRunner::Install(Application& app) {
@@ -49,7 +159,6 @@ void WindowedRunner::Install(Application& app) {
 }
 
 int WindowedRunner::Run(Application& app) {
-    const auto runStart = std::chrono::steady_clock::now();
     // The font and the sprite pictures are read on a thread of their own while the window and the
     // GL driver start (a software GL spends most of the start loading its compiler).
     Font font;
@@ -60,22 +169,23 @@ int WindowedRunner::Run(Application& app) {
             if (std::filesystem::is_directory(root / "Sprites"))
                 LoadSpriteFolder(sprites, (root / "Sprites").string());
     });
+    const ApplicationOptions& options = app.Options();
     Window window;
     WindowSettings ws;
-    ws.width = app.m_Options.width;
-    ws.height = app.m_Options.height;
+    ws.width = options.width;
+    ws.height = options.height;
     if (!window.Create(ws)) {
         Log::Error("no window could be opened; running headless instead");
-        app.m_Options.headless = true;
         return app.RunHeadless();
     }
     GLRenderer renderer;
-    const QualityTier tier = app.m_Options.quality ? *app.m_Options.quality : GLRenderer::DetectTier();
+    const QualityTier tier = options.quality ? *options.quality : GLRenderer::DetectTier();
     RendererSettings rendererSettings = RendererSettings::ForTier(tier);
-    rendererSettings.programCacheFolder = (Paths::PersistentDataPath() / "shaders").string();
+    // A data folder this run cannot write keeps no program cache (the programs are built each start).
+    if (!Paths::IsPersistentDataReadOnly())
+        rendererSettings.programCacheFolder = (Paths::PersistentDataPath() / "shaders").string();
     if (!renderer.Initialize(rendererSettings)) {
         Log::Error("the OpenGL renderer could not start; running headless instead");
-        app.m_Options.headless = true;
         return app.RunHeadless();
     }
     loader.join();
@@ -85,7 +195,7 @@ int WindowedRunner::Run(Application& app) {
     if (renderer.HoldsSprites(sprites))
         sprites.ReleasePixels();
 
-    World& world = *app.m_World;
+    World& world = app.GetWorld();
     SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();
     sceneRenderer.SetFont(font.IsLoaded() ? &font : nullptr);
     sceneRenderer.SetSprites(&sprites);
@@ -94,96 +204,13 @@ int WindowedRunner::Run(Application& app) {
     InputSystem& input = world.GetSystem<InputSystem>();
     SdlInput::AddTouchSources(input);
     world.GetSystem<AudioSystem>().UseDevice(OpenALBackend::Open());
-    window.SetEventCallback([&](const SDL_Event& e) {
-        if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
-            window.ToggleFullscreen();
-        if (e.type == SDL_KEYDOWN && !e.key.repeat && app.m_KeyObserver)
-            app.m_KeyObserver(SDL_GetKeyName(e.key.keysym.sym));
-        if (Debug::ProcessWindowEvent(overlay, e))
-            return;
-        SdlInput::HandleEvent(input, e);
-    });
-    auto fitScreen = [&] {
-        Vector2Int size = window.DrawableSize();
-        UI::Screen::SetSize(size.x, size.y);
-        UI::Screen::SetDpi(96.0f * window.PixelScale());
-        input.SetScreen(Vector2(size), window.PixelScale());
-    };
-    fitScreen();
-    RendererQuality quality(renderer);
-    app.m_Quality = &quality;
-    if (!app.Boot())
-        Log::Error("the first scene did not load cleanly; running on with what loaded");
-
-    RenderFrame frame;
-    bool minimized = false;
-    Uint64 last = SDL_GetPerformanceCounter();
-    const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
-    while (app.KeepRunning()) {
-        WindowEvents events = window.PumpEvents();
-        if (events.quit)
-            break;
-        if (events.focusLost || events.minimized)
-            Application::NotifyLeaveForeground();
-        if (events.minimized)
-            minimized = true;
-        if (events.restored)
-            minimized = false;
-        if (events.resized)
-            fitScreen();
-        Uint64 now = SDL_GetPerformanceCounter();
-        float real = static_cast<float>(static_cast<double>(now - last) / freq);
-        last = now;
-        if (minimized) {
-            // The game clock stands still while nobody can see it.
-            SDL_Delay(50);
-            continue;
-        }
-        // Headless-like determinism is not needed here: a frame is as long as it really was.
-        app.RunFrame(app.m_Options.fixedFrames ? 1.0f / 60.0f : std::min(real, 0.25f));
-        if (app.m_FrameObserver && !app.m_FrameObserver())
-            break;
-        const Uint64 simulated = SDL_GetPerformanceCounter();
-        sceneRenderer.BuildFrame(frame, window.DrawableSize());
-        renderer.Render(frame, window.DrawableSize());
-        overlay.Draw();
-        // A screenshot is read from the last frame before it is presented.
-        const bool screenshotFrame = !app.m_Options.screenshotPath.empty() && app.m_Options.frames >= 0 &&
-                                     app.m_FramesRun >= app.m_Options.frames;
-        const Uint64 drawn = SDL_GetPerformanceCounter();
-        if (!screenshotFrame)
-            window.SwapBuffers();
-        const Uint64 presented = SDL_GetPerformanceCounter();
-        // The frame's work, without the wait for the next one. The first frame's time is the
-        // start's (first_frame_ms); the frame statistics are of the frames after it.
-        const double spent = static_cast<double>(presented - now) / freq;
-        if (app.m_FirstFrameSeconds < 0.0) {
-            app.m_FirstFrameSeconds =
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - runStart).count();
-        } else {
-            app.m_FrameTimes.Add(spent * 1000.0);
-            app.m_FrameParts[0] += static_cast<double>(simulated - now) / freq;
-            app.m_FrameParts[1] += static_cast<double>(drawn - simulated) / freq;
-            app.m_FrameParts[2] += static_cast<double>(presented - drawn) / freq;
-        }
-        if (screenshotFrame)
-            break;
-        int fps = Time::TargetFrameRate() > 0 ? Time::TargetFrameRate() : 60;
-        double wait = 1.0 / fps - spent;
-        if (wait > 0.001)
-            SDL_Delay(static_cast<Uint32>(wait * 1000.0));
-    }
     int code = 0;
-    if (!app.m_Options.screenshotPath.empty()) {
-        if (renderer.ScreenshotWindow(app.m_Options.screenshotPath, window.DrawableSize()))
-            Log::Info("screenshot written to {}", app.m_Options.screenshotPath);
-        else
-            code = 1;
+    {
+        WindowHost host(app, window, renderer, input, sceneRenderer, overlay);
+        code = app.RunOn(host);
     }
-    code = app.Finish(code);
     // Scene objects go before the renderer and the window they were drawn in.
-    app.m_World.reset();
-    app.m_Quality = nullptr;
+    app.ReleaseWorld();
     renderer.Shutdown();
     return code;
 }

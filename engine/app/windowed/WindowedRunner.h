@@ -1,8 +1,9 @@
 #pragma once
 // The loop shown in a window: opens the window, its GL renderer, the debug overlay, the platform's
-// touch sources and the sound device, then runs frames at the target rate, turns each into a
-// RenderFrame (SceneRenderer), draws it and presents it. A window or renderer that cannot start
-// leaves the run headless.
+// touch sources and the sound device, then runs the loop (Application::RunOn) with the window as
+// its host: the window's events before each frame; after it the frame turned into a RenderFrame
+// (SceneRenderer), drawn and presented; then the wait for the target rate. A window or renderer
+// that cannot start leaves the run headless.
 namespace Engine {
 
 class Application;

@@ -1,8 +1,11 @@
 #include "engine/gfx/gl/GLRenderer.h"
 
 #include "engine/core/Log.h"
+#include "engine/core/SafeFile.h"
 #include "engine/gfx/Font.h"
+#include "engine/gfx/NameHash.h"
 #include "engine/gfx/PixelImage.h"
+#include "engine/gfx/ProgramCacheFile.h"
 #include "engine/gfx/gl/Shaders.h"
 
 #include <algorithm>
@@ -10,10 +13,10 @@
 #include <cstring>
 #include <epoxy/gl.h>
 #include <filesystem>
-#include <fstream>
 #include <glm/ext/matrix_clip_space.hpp>
 #include <glm/ext/matrix_transform.hpp>
 #include <glm/gtc/type_ptr.hpp>
+#include <unistd.h>
 
 namespace Engine {
 
@@ -87,25 +90,6 @@ bool SphereInside(const Vector4 planes[6], const Vector3& centre, float radius) 
     return true;
 }
 
-// A running hash of raw bytes (FNV-1a, 64 bits).
-uint64_t HashBytes(uint64_t hash, const void* data, size_t bytes) {
-    const auto* p = static_cast<const uint8_t*>(data);
-    for (size_t i = 0; i < bytes; ++i)
-        hash = (hash ^ p[i]) * 1099511628211ull;
-    return hash;
-}
-
-// A cached program file: this header, then the driver's binary.
-struct ProgramFileHeader {
-    char magic[8];
-    uint64_t key;      // hash of the sources and the driver that built them
-    uint64_t checksum; // hash of the binary
-    uint32_t format;
-    uint32_t length;
-};
-constexpr char PROGRAM_MAGIC[8] = {'B', 'T', 'P', 'R', 'O', 'G', '1', '\0'};
-constexpr uint32_t MAX_PROGRAM_BYTES = 64u << 20;
-
 } // namespace
 
 RendererSettings RendererSettings::ForTier(QualityTier tier) {
@@ -137,38 +121,37 @@ GLRenderer::~GLRenderer() {
 }
 
 unsigned GLRenderer::LoadCachedProgram(const std::string& path, uint64_t key) const {
-    std::error_code error;
-    if (!std::filesystem::is_regular_file(path, error))
+    std::string bytes;
+    std::string reason;
+    switch (SafeFile::Read(path, ProgramCacheFile::MaxFileBytes(), bytes, reason)) {
+    case SafeFile::ReadResult::Read:
+        break;
+    case SafeFile::ReadResult::Missing:
         return 0;
-    const auto reject = [&](const char* why) {
+    case SafeFile::ReadResult::NotOurs:
+    case SafeFile::ReadResult::Unreadable:
+        // Left where it is: the program built from source replaces it whole.
+        Log::Warning("GLRenderer: cached program '{}' is unusable ({}); building it from source", path,
+                     reason);
+        return 0;
+    }
+    const auto reject = [&](const std::string& why) {
         Log::Warning("GLRenderer: cached program '{}' is unusable ({}); building it from source", path, why);
-        std::filesystem::remove(path, error);
+        ::unlink(path.c_str());
         return 0u;
     };
-    std::ifstream in(path, std::ios::binary);
-    ProgramFileHeader header{};
-    if (!in.read(reinterpret_cast<char*>(&header), sizeof(header)))
-        return reject("too short");
-    if (std::memcmp(header.magic, PROGRAM_MAGIC, sizeof(PROGRAM_MAGIC)) != 0)
-        return reject("not a program file");
-    if (header.key != key)
-        return reject("built from other sources or by another driver");
-    if (header.length == 0 || header.length > MAX_PROGRAM_BYTES)
-        return reject("bad length");
-    std::vector<char> blob(header.length);
-    if (!in.read(blob.data(), static_cast<std::streamsize>(blob.size())) || in.peek() != EOF)
-        return reject("length does not match the file");
-    if (HashBytes(1469598103934665603ull, blob.data(), blob.size()) != header.checksum)
-        return reject("checksum mismatch");
+    ProgramCacheFile::Program cached;
+    if (!ProgramCacheFile::Decode(bytes, key, cached, reason))
+        return reject(reason);
     GLint formats = 0;
     glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS, &formats);
     std::vector<GLint> known(static_cast<size_t>(std::max(formats, 0)));
     if (!known.empty())
         glGetIntegerv(GL_PROGRAM_BINARY_FORMATS, known.data());
-    if (std::find(known.begin(), known.end(), static_cast<GLint>(header.format)) == known.end())
+    if (std::find(known.begin(), known.end(), static_cast<GLint>(cached.format)) == known.end())
         return reject("a binary format this driver does not take");
     GLuint program = glCreateProgram();
-    glProgramBinary(program, header.format, blob.data(), static_cast<GLsizei>(blob.size()));
+    glProgramBinary(program, cached.format, cached.binary.data(), static_cast<GLsizei>(cached.binary.size()));
     GLint ok = GL_FALSE;
     glGetProgramiv(program, GL_LINK_STATUS, &ok);
     while (glGetError() != GL_NO_ERROR) {
@@ -184,37 +167,26 @@ unsigned GLRenderer::LoadCachedProgram(const std::string& path, uint64_t key) co
 void GLRenderer::StoreCachedProgram(const std::string& path, uint64_t key, unsigned program) const {
     GLint length = 0;
     glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH, &length);
-    if (length <= 0 || static_cast<uint32_t>(length) > MAX_PROGRAM_BYTES)
+    if (length <= 0 || static_cast<uint32_t>(length) > ProgramCacheFile::MAX_BINARY_BYTES)
         return;
-    std::vector<char> blob(static_cast<size_t>(length));
+    ProgramCacheFile::Program built;
+    built.binary.resize(static_cast<size_t>(length));
     GLenum format = 0;
     GLsizei written = 0;
-    glGetProgramBinary(program, length, &written, &format, blob.data());
+    glGetProgramBinary(program, length, &written, &format, built.binary.data());
     if (written <= 0)
         return;
-    blob.resize(static_cast<size_t>(written));
-    ProgramFileHeader header{};
-    std::memcpy(header.magic, PROGRAM_MAGIC, sizeof(PROGRAM_MAGIC));
-    header.key = key;
-    header.checksum = HashBytes(1469598103934665603ull, blob.data(), blob.size());
-    header.format = format;
-    header.length = static_cast<uint32_t>(blob.size());
-    std::error_code error;
-    std::filesystem::create_directories(std::filesystem::path(path).parent_path(), error);
-    const std::string temporary = path + ".tmp";
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        out.write(reinterpret_cast<const char*>(&header), sizeof(header));
-        out.write(blob.data(), static_cast<std::streamsize>(blob.size()));
-        if (!out) {
-            Log::Warning("GLRenderer: cannot write the program cache file '{}'", temporary);
-            std::filesystem::remove(temporary, error);
-            return;
-        }
+    built.binary.resize(static_cast<size_t>(written));
+    built.format = format;
+    // The cache folder stays inside the data folder: a link in its place is refused.
+    std::string error;
+    if (!SafeFile::MakeFolder(std::filesystem::path(path).parent_path(), false, error)) {
+        Log::Warning("GLRenderer: cannot keep the program cache file '{}': {}", path, error);
+        return;
     }
-    std::filesystem::rename(temporary, path, error);
-    if (error)
-        Log::Warning("GLRenderer: cannot keep the program cache file '{}': {}", path, error.message());
+    SafeFile::RemoveLeftovers(path); // a killed run's
+    if (!SafeFile::Replace(path, ProgramCacheFile::Encode(key, built), error))
+        Log::Warning("GLRenderer: cannot keep the program cache file '{}': {}", path, error);
 }
 
 unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, const char* fragmentSource,
@@ -229,7 +201,7 @@ unsigned GLRenderer::BuildProgram(const char* name, const char* vertexSource, co
         };
         const std::string identity = text(GL_VENDOR) + "\n" + text(GL_RENDERER) + "\n" + text(GL_VERSION) +
                                      "\n" + header + vertexSource + "\n" + fragmentSource;
-        key = HashBytes(1469598103934665603ull, identity.data(), identity.size());
+        key = HashBytes(HASH_BYTES_SEED, identity.data(), identity.size());
         cachePath = (std::filesystem::path(m_Settings.programCacheFolder) /
                      fmt::format("{}-{:016x}.program", name, key))
                         .string();
@@ -1079,7 +1051,7 @@ void GLRenderer::PrepareInstances(const RenderFrame& frame, const Matrix4& viewP
             // A caster counts as standing still once it has kept its place for half a second.
             bool still = false;
             if (m.id != 0) {
-                uint64_t placement = HashBytes(1469598103934665603ull, &m.model[0][0], sizeof(Matrix4));
+                uint64_t placement = HashBytes(HASH_BYTES_SEED, &m.model[0][0], sizeof(Matrix4));
                 placement = HashBytes(placement, &m.mesh, sizeof(m.mesh));
                 const auto last =
                     std::lower_bound(m_Tracks.begin(), m_Tracks.end(), m.id,
@@ -1187,7 +1159,7 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
                 hash = HashBytes(hash, caster.model, sizeof(caster.model));
             return hash;
         };
-        const uint64_t view = HashBytes(1469598103934665603ull, &lightViewProjection[0][0], sizeof(Matrix4));
+        const uint64_t view = HashBytes(HASH_BYTES_SEED, &lightViewProjection[0][0], sizeof(Matrix4));
         const bool anyStill = !m_StillCasters.empty();
         const uint64_t still = anyStill ? hashOf(view, m_StillBatcher) : view;
         if (anyStill && (!m_StillValid || still != m_StillHash)) {

@@ -63,6 +63,7 @@ void GamepadTouchSource::HandleEvent(const SDL_Event& event, const InputScreen& 
             m_Stick.x = value;
         else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
             m_Stick.y = value;
+        FollowStick();
         break;
     }
     case SDL_CONTROLLERBUTTONDOWN:
@@ -81,9 +82,14 @@ void GamepadTouchSource::HandleEvent(const SDL_Event& event, const InputScreen& 
         case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
             m_Pad[3] = down;
             break;
+        case SDL_CONTROLLER_BUTTON_A:
+            if (down)
+                Submit();
+            break;
         default:
             break;
         }
+        FollowStick();
         break;
     }
     default:

@@ -1,6 +1,7 @@
 #pragma once
 // A gamepad's left stick (or its d-pad) as a virtual drag from the screen centre. Any connected
-// pad steers; a dead zone keeps a resting stick from drifting.
+// pad steers; a dead zone keeps a resting stick from drifting. In an interface the stick and the
+// d-pad step once per push and A confirms.
 #include "engine/input/VirtualDragSource.h"
 
 #include <vector>

@@ -4,6 +4,28 @@
 
 namespace Engine {
 
+namespace {
+
+// Each direction's two keys: the arrow, then the letter at WASD's place.
+struct DirectionKey {
+    SDL_Scancode code;
+    int direction; // the source's Direction: up, down, left, right
+    int slot;
+    NavigationMove move;
+};
+constexpr DirectionKey DIRECTION_KEYS[] = {
+    {SDL_SCANCODE_UP, 0, 0, NavigationMove::Up},       {SDL_SCANCODE_W, 0, 1, NavigationMove::Up},
+    {SDL_SCANCODE_DOWN, 1, 0, NavigationMove::Down},   {SDL_SCANCODE_S, 1, 1, NavigationMove::Down},
+    {SDL_SCANCODE_LEFT, 2, 0, NavigationMove::Left},   {SDL_SCANCODE_A, 2, 1, NavigationMove::Left},
+    {SDL_SCANCODE_RIGHT, 3, 0, NavigationMove::Right}, {SDL_SCANCODE_D, 3, 1, NavigationMove::Right},
+};
+
+bool IsConfirmKey(SDL_Scancode code) {
+    return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE;
+}
+
+} // namespace
+
 void KeyboardTouchSource::HandleEvent(const SDL_Event& event, const InputScreen& /*screen*/) {
     if (event.type == SDL_WINDOWEVENT) {
         if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
@@ -14,33 +36,24 @@ void KeyboardTouchSource::HandleEvent(const SDL_Event& event, const InputScreen&
     if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
         return;
     const bool down = event.type == SDL_KEYDOWN;
-    switch (event.key.keysym.scancode) {
-    case SDL_SCANCODE_UP:
-        m_Held[Up][0] = down;
-        break;
-    case SDL_SCANCODE_W:
-        m_Held[Up][1] = down;
-        break;
-    case SDL_SCANCODE_DOWN:
-        m_Held[Down][0] = down;
-        break;
-    case SDL_SCANCODE_S:
-        m_Held[Down][1] = down;
-        break;
-    case SDL_SCANCODE_LEFT:
-        m_Held[Left][0] = down;
-        break;
-    case SDL_SCANCODE_A:
-        m_Held[Left][1] = down;
-        break;
-    case SDL_SCANCODE_RIGHT:
-        m_Held[Right][0] = down;
-        break;
-    case SDL_SCANCODE_D:
-        m_Held[Right][1] = down;
-        break;
-    default:
-        break;
+    const SDL_Scancode code = event.key.keysym.scancode;
+    for (const DirectionKey& key : DIRECTION_KEYS) {
+        if (key.code != code)
+            continue;
+        m_Held[key.direction][key.slot] = down;
+        // Key repeats step again, as a held arrow key does in a desktop interface; a key that was
+        // already walking when the interface opened does not race through it.
+        bool& steps = m_StepsOnRepeat[key.direction][key.slot];
+        if (down && !event.key.repeat)
+            steps = Input::IsNavigationCaptured();
+        if (down && (!event.key.repeat || steps))
+            Navigate(key.move);
+    }
+    if (IsConfirmKey(code)) {
+        // Confirm is one press however long the key is held.
+        if (down && !m_ConfirmHeld)
+            Submit();
+        m_ConfirmHeld = down;
     }
 }
 

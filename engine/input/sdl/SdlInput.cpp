@@ -8,6 +8,7 @@
 
 #include <SDL.h>
 #include <memory>
+#include <string>
 
 namespace Engine::SdlInput {
 
@@ -23,8 +24,17 @@ void HandleEvent(InputSystem& input, const SDL_Event& event) {
                          (event.key.keysym.sym == SDLK_ESCAPE || event.key.keysym.sym == SDLK_AC_BACK);
     const bool startButton =
         event.type == SDL_CONTROLLERBUTTONDOWN && event.cbutton.button == SDL_CONTROLLER_BUTTON_START;
-    if (backKey || startButton)
+    // In an interface a pad's B goes back too, as pad users expect; in play it is free.
+    const bool backButton = event.type == SDL_CONTROLLERBUTTONDOWN &&
+                            event.cbutton.button == SDL_CONTROLLER_BUTTON_B && Input::IsNavigationCaptured();
+    if (backKey || startButton || backButton)
         input.PressBack();
+    if (event.type == SDL_KEYDOWN && !event.key.repeat)
+        input.PressKey(SDL_GetKeyName(event.key.keysym.sym));
+    if (event.type == SDL_CONTROLLERBUTTONDOWN)
+        if (const char* button = SDL_GameControllerGetStringForButton(
+                static_cast<SDL_GameControllerButton>(event.cbutton.button)))
+            input.PressKey(std::string("Pad ") + button);
     input.HandleEvent(event);
 }
 

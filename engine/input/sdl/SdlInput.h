@@ -11,8 +11,9 @@ namespace SdlInput {
 
 // Adds the fingers', mouse's, keyboard's and gamepads' sources (windowed runs).
 void AddTouchSources(InputSystem& input);
-// Escape, the system's back key or a pad's Start counts as the back key in the next frame; then
-// every source sees the event.
+// Escape, the system's back key or a pad's Start (and its B while an interface captures
+// navigation) counts as the back key in the next frame, every key or pad button that goes down is
+// named in the next frame's Input::PressedKeys; then every source sees the event.
 void HandleEvent(InputSystem& input, const SDL_Event& event);
 
 } // namespace SdlInput

@@ -22,8 +22,8 @@ void GameWiring::Install(Engine::Application& app) {
     for (Scenes::SceneName sceneName : SceneNameExtensions::ALL)
         names.emplace_back(SceneNameExtensions::ToName(sceneName));
     app.SetBuildScenes(ScenePaths(), std::move(names));
-    app.SetStartupHook(&Startups::Startup::Initialize);
-    app.SetReportWriter(&Scenes::RunReport::Write);
+    app.Keep(app.OnStartup().Connect(&Startups::Startup::Initialize));
+    app.Keep(app.OnReport().Connect(&Scenes::RunReport::Write));
 }
 
 std::unique_ptr<Engine::Application> GameWiring::StartHeadless(const std::filesystem::path& dataDir) {

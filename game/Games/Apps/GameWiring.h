@@ -1,6 +1,6 @@
 #pragma once
 // The game on the engine's loop: its scenes by build index (from the one list of scene names), the
-// start-up hook and the game's keys in the exit report. The program, the benchmarks and the tests
+// start-up and the game's keys in the exit report. The program, the benchmarks and the tests
 // that run the whole game all wire it through here.
 #include <filesystem>
 #include <memory>

@@ -17,7 +17,8 @@ void SEParam::SEData::RegisterFields(Engine::FieldList<SEData>& fields) {
 const SEParam::SEData* SEParam::GetData(SEType seType) const {
     const int index = static_cast<int>(seType);
     if (index < 0 || index >= static_cast<int>(m_SoundEffects.size())) {
-        Engine::Log::Error("無効な番号です。SEType[{}]", SETypeName(seType));
+        Engine::Log::Error("無効な番号です。SEType[{}] (SEParam has no sound at this index; nothing plays)",
+                           SETypeName(seType));
         return nullptr;
     }
     return &m_SoundEffects[static_cast<size_t>(index)];

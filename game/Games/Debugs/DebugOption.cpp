@@ -78,7 +78,7 @@ void DebugOption::CreateOptions() {
     }
     menu.AddSpace();
     menu.AddFloatSlider(
-        "Time Scale", [] { return Engine::Time::TimeScale(); },
+        "Time Scale", [] { return Engine::Time::BaseTimeScale(); },
         [](float value) { Engine::Time::SetTimeScale(value); }, TIME_SCALE_MIN, TIME_SCALE_MAX);
     menu.AddSpace();
     CreateObjectSliders();

@@ -83,7 +83,9 @@ Effect* EffectManager::SearchUnusedEffect(const Pool& pool) {
 std::shared_ptr<Engine::Template> EffectManager::SearchEffect(EffectParam::EffectType type) const {
     const EffectParam::EffectData* data = m_EffectParam ? m_EffectParam->GetData(type) : nullptr;
     if (!data) {
-        Engine::Log::Error("エフェクト[{}]が登録されていません。", EffectParam::EffectTypeName(type));
+        Engine::Log::Error(
+            "エフェクト[{}]が登録されていません。 (no effect template is set for it; nothing is shown)",
+            EffectParam::EffectTypeName(type));
         return nullptr;
     }
     return data->EffectTemplate();

@@ -15,7 +15,8 @@ void EffectParam::EffectData::RegisterFields(Engine::FieldList<EffectData>& fiel
 const EffectParam::EffectData* EffectParam::GetData(EffectType key) const {
     const int index = static_cast<int>(key);
     if (index < 0 || index >= static_cast<int>(m_Effects.size())) {
-        Engine::Log::Error("無効な番号です。EffectType[{}]", EffectTypeName(key));
+        Engine::Log::Error("無効な番号です。EffectType[{}] (EffectParam has no effect at this index)",
+                           EffectTypeName(key));
         return nullptr;
     }
     return &m_Effects[static_cast<size_t>(index)];

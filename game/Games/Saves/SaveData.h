@@ -3,6 +3,7 @@
 // as compact JSON with the keys in field order.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -39,14 +40,22 @@ public:
     void SetClearCount(int value) { clear_count = value; }
     int GetClearCount() const { return clear_count; }
 
+    // A copy fit to be written when the game has `capacity` objects: every entry whose id
+    // `isKnown` names, and entries of other ids in their order while the total stays within
+    // `capacity`, so that a save never grows past what the game can speak of.
+    SaveData Bounded(const std::function<bool(int32_t)>& isKnown, size_t capacity) const;
+
     // {"object_data":[{"object_id":1,"state":2,"paid_block_num":30,"created_block_num":0}],"clear_count":1}
     std::string ToJson() const;
-    // Keys are matched by name, unknown ones ignored; a missing or null object_data means no
-    // entries. False, with the reason in `error`, for text that is not such a record (out is then
-    // untouched); the text is read as every JSON document is (Engine::ParseJsonText: deep nesting
-    // and numbers beyond a double are refused). An entry with a value out of range or of a wrong
-    // type is left out, and so is a bad clear count (it reads 0): each such loss adds one line
-    // naming its JSON path to `dropped`.
+    // Keys are matched by name, unknown ones ignored unread; a missing object_data means no
+    // entries. The text is first cut into its members and entries without parsing, then each is
+    // parsed alone (Engine::ParseJsonText: deep nesting and numbers beyond a double are refused),
+    // so that a fault inside one entry costs that entry only. False, with the reason in `error`,
+    // for text that is no such record (out is then untouched): not one JSON object, cut no further,
+    // or an object with neither object_data nor clear_count. Each loss adds one line naming its
+    // JSON path to `dropped`: an entry that is not an object, has no object_id, repeats an id read
+    // before, or has a value out of range or of a wrong type is left out; an object_data that is
+    // no array (null included) gives no entries; a bad clear count reads 0.
     static bool FromJson(const std::string& text, SaveData& out, std::string& error,
                          std::vector<std::string>* dropped = nullptr);
 };

@@ -1,11 +1,13 @@
 #include "Games/Saves/SaveDataManager.h"
 
+#include "Games/DataTables/ObjectTable.h"
 #include "Libraries/Files/KeptFile.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Paths.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,6 +17,7 @@
 #include <vector>
 
 namespace Games::Saves {
+using Games::DataTables::ObjectTable;
 using Libraries::Files::KeptFile;
 
 ENGINE_REGISTER_COMPONENT(SaveDataManager) {
@@ -53,13 +56,16 @@ float SaveDataManager::SaveInterval() const {
 void SaveDataManager::LoadSaveData() {
     m_IsLoading = true;
     const std::string path = SaveFilePath();
+    // A reload in the same run: a change still waiting for the interval goes to the writer first,
+    // and nothing of ours may still be on its way to the disk when the file is read.
+    WritePending();
     if (m_Writer) {
-        // A reload in the same run: nothing of ours may still be on its way to the disk.
         m_Writer->WaitIdle();
         PollWriter();
     }
     m_IsDirty = m_IsUrgent = false;
-    m_IsWriteBlocked = false;
+    // A data folder that cannot be written is played without saving; the start said so once.
+    m_IsWriteBlocked = Engine::Paths::IsPersistentDataReadOnly();
     // Ours alone, as the folder's owner: a killed run's temporaries of the file and of its copy.
     const int removed = KeptFile::RemoveLeftovers(path);
     if (removed > 0)
@@ -70,7 +76,7 @@ void SaveDataManager::LoadSaveData() {
     std::string reason;
     std::string copy;
     std::string copyError;
-    switch (KeptFile::Read(path, text, reason)) {
+    switch (KeptFile::Read(path, text, reason, MAX_FILE_BYTES)) {
     case KeptFile::ReadResult::Missing:
         break;
     case KeptFile::ReadResult::Unreadable:
@@ -108,8 +114,11 @@ void SaveDataManager::LoadSaveData() {
         }
         if (dropped.empty())
             break;
-        for (const std::string& line : dropped)
-            Engine::Log::Warning("save file {}: {}", path, line);
+        for (size_t i = 0; i < dropped.size() && i < MAX_DROPPED_LINES; ++i)
+            Engine::Log::Warning("save file {}: {}", path, dropped[i]);
+        if (dropped.size() > MAX_DROPPED_LINES)
+            Engine::Log::Warning("save file {}: and {} more losses like these", path,
+                                 dropped.size() - MAX_DROPPED_LINES);
         // The next save differs from the file: keep its original text first, and put what was
         // read in its place soon.
         if (KeptFile::KeepAside(path, &text, copy, copyError)) {
@@ -154,7 +163,7 @@ void SaveDataManager::WritePending() {
 bool SaveDataManager::Flush() {
     WritePending();
     if (!m_Writer)
-        return !m_IsWriteBlocked;
+        return !m_IsWriteBlocked && !m_IsDirty;
     m_Writer->WaitIdle();
     PollWriter();
     return !m_IsWriteBlocked && !m_IsDirty && m_Writer->GetResults().lastOk;
@@ -168,10 +177,23 @@ void SaveDataManager::WaitForWriter() {
 }
 
 void SaveDataManager::Submit() {
+    ObjectTable* table = ObjectTable::Instance();
+    // Which objects exist decides what is written: until the table is read, the change waits.
+    if (table && !table->IsLoaded() && m_SaveData && !m_IsWriteBlocked)
+        return;
     m_IsDirty = m_IsUrgent = false;
     if (!m_SaveData || m_IsWriteBlocked)
         return;
     const std::string path = SaveFilePath();
+    if (table && (!table->Elements() || table->Elements()->empty())) {
+        // The stage shows no object, so the record no longer holds what the file holds.
+        if (!m_IsTableBrokenReported)
+            Engine::Log::Error("save file {} not written while the object table has no rows: "
+                               "writing would erase the progress of the objects it lost",
+                               path);
+        m_IsTableBrokenReported = true;
+        return;
+    }
     if (!m_Writer || m_Writer->Path() != path) {
         if (m_Writer) {
             m_Writer->WaitIdle();
@@ -180,7 +202,17 @@ void SaveDataManager::Submit() {
         m_Writer = std::make_unique<Libraries::Files::BackgroundFileWriter>(path);
         m_SeenFailures = m_SeenWrites = 0;
     }
-    m_Writer->Submit(m_SaveData->ToJson());
+    if (table) {
+        const auto isKnown = [table](int32_t id) {
+            const std::vector<ObjectTable::Data>& rows = *table->Elements();
+            return std::any_of(rows.begin(), rows.end(),
+                               [id](const ObjectTable::Data& row) { return row.Id == id; });
+        };
+        const size_t capacity = std::max(table->ObjectCount(), table->Elements()->size());
+        m_Writer->Submit(m_SaveData->Bounded(isKnown, capacity).ToJson());
+    } else {
+        m_Writer->Submit(m_SaveData->ToJson());
+    }
     ++m_SaveSnapshots;
     m_LastSubmitTime = Engine::Time::RealtimeSinceStartup();
 }

@@ -5,6 +5,11 @@
 // which something changed and not more often than the save interval, or at once for a change
 // that matters. A hard kill therefore loses at most the last interval of play, and the file is
 // never half written nor older than the one before it.
+//
+// The object table says what is written: entries of its objects, and entries of ids it does not
+// know only while the file holds no more entries than the table lists rows (SaveData::Bounded).
+// A change made before the table is read waits for it; while the table has no rows (it failed to
+// load), nothing is written over the file in this run.
 #include "Games/Saves/SaveData.h"
 #include "Games/Saves/SaveParam.h"
 #include "Libraries/Files/BackgroundFileWriter.h"
@@ -26,8 +31,12 @@ public:
     // on to ".broken.1" and up, and past this many the oldest is dropped.
     static constexpr const char* BROKEN_SUFFIX = Libraries::Files::KeptFile::BROKEN_SUFFIX;
     static constexpr int MAX_BROKEN_COPIES = Libraries::Files::KeptFile::MAX_BROKEN_COPIES;
-    // A larger file is no save of this game: it is kept aside unread.
-    static constexpr std::uintmax_t MAX_FILE_BYTES = Libraries::Files::KeptFile::MAX_FILE_BYTES;
+    // A larger file is no save of this game: it is kept aside unread. A save of the shipped table
+    // is about a kilobyte; the room above that lets one bad entry (a string of a mebibyte, say) cost
+    // only itself.
+    static constexpr std::uintmax_t MAX_FILE_BYTES = 8 * Libraries::Files::KeptFile::MAX_FILE_BYTES;
+    // Entries dropped at load each get a warning up to this many; one line counts the rest.
+    static constexpr size_t MAX_DROPPED_LINES = 10;
 
     // True once LoadSaveData has run.
     bool IsLoaded() const { return m_IsLoaded; }
@@ -90,6 +99,7 @@ private:
     bool m_IsDirty = false;
     bool m_IsUrgent = false;
     bool m_IsWriteBlocked = false;
+    bool m_IsTableBrokenReported = false;
     Libraries::Files::KeptFile::WriteReport m_WriteReport;
     long long m_SeenFailures = 0;
     long long m_SeenWrites = 0;

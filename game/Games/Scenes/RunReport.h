@@ -21,10 +21,10 @@ namespace Games::Scenes {
 
 class RunReport {
 public:
-    // For Engine::Application::SetReportWriter.
+    // Connected to Engine::Application::OnReport.
     static void Write(nlohmann::json& report);
 
-    // Noted by the run's frame observer (Bots::AutoPlayRun); none at the start of a run.
+    // Noted after every frame by the run (Bots::AutoPlayRun); none at the start of a run.
     static void SetFirstClearSeconds(std::optional<double> seconds) { s_FirstClearSeconds = seconds; }
     static std::optional<double> FirstClearSeconds() { return s_FirstClearSeconds; }
 

@@ -40,8 +40,11 @@ void GraphicsQualityChoice::Install() {
     SettingsManager::SetGraphicsQualityHandler([choice](GameSettings::GraphicsQuality setting) {
         // Looked up at each call, so a handler left over from an ended run touches no renderer.
         Engine::Application* current = Engine::Application::Current();
-        if (Engine::GraphicsQuality* quality = current ? current->Quality() : nullptr)
-            quality->SetTier(choice->TierFor(setting));
+        Engine::GraphicsQuality* quality = current ? current->Quality() : nullptr;
+        if (!quality)
+            return false;
+        quality->SetTier(choice->TierFor(setting));
+        return choice->IsSlow(quality->Tier());
     });
 }
 

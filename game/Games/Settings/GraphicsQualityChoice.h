@@ -16,6 +16,11 @@ public:
 
     // The tier for the setting now in force; called at every apply of the settings.
     Engine::QualityTier TierFor(GameSettings::GraphicsQuality setting);
+    // A tier above low on a software renderer (the only one whose own pick is low) draws a few
+    // frames a second.
+    bool IsSlow(Engine::QualityTier tier) const {
+        return m_RendererPick == Engine::QualityTier::Low && tier != Engine::QualityTier::Low;
+    }
 
     // Installs a handler on the settings that sets the running window's renderer tier, or, with
     // no renderer (headless), none: the panel then hides the quality row. Before settings load.

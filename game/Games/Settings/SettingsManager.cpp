@@ -22,7 +22,8 @@ void SettingsManager::Load() {
     const std::string path = SettingsFilePath();
     m_Settings = GameSettings();
     m_IsLoaded = true;
-    m_IsWriteBlocked = false;
+    // A data folder that cannot be written keeps its settings file as it is; the start said so once.
+    m_IsWriteBlocked = Engine::Paths::IsPersistentDataReadOnly();
     // Ours alone, as the folder's owner: a killed run's temporaries of the file and of its copy.
     if (const int removed = KeptFile::RemoveLeftovers(path); removed > 0)
         Engine::Log::Info("removed {} unfinished temporary settings file(s) beside {}", removed, path);
@@ -95,7 +96,7 @@ bool SettingsManager::Save() {
     return true;
 }
 
-void SettingsManager::Apply() const {
+void SettingsManager::Apply() {
     Libraries::Devices::Vibration::SetEnabled(m_Settings.vibration);
     if (std::shared_ptr<Engine::AudioMixer> mixer = Engine::Assets::Load<Engine::AudioMixer>(MIXER_PATH)) {
         AudioMixerExtension::SetLinearVolumeToMixerGroup(
@@ -107,8 +108,7 @@ void SettingsManager::Apply() const {
         for (Engine::AudioSource* source :
              Engine::World::Current().FindObjectsOfType<Engine::AudioSource>(true))
             source->RefreshVolume();
-    if (Handler())
-        Handler()(m_Settings.graphics_quality);
+    m_IsGraphicsQualitySlow = Handler() && Handler()(m_Settings.graphics_quality);
 }
 
 } // namespace Games::Settings

@@ -31,7 +31,7 @@ public:
     // Stores, applies and saves; nothing happens when nothing changed.
     void Set(const GameSettings& settings);
     // Pushes the current settings to the mixer, the vibration and the renderer.
-    void Apply() const;
+    void Apply();
     // False when the file was not written (a failure is logged once until a write works again).
     bool Save();
     // False after a load that found a file it must leave alone.
@@ -41,10 +41,13 @@ public:
     Engine::Signal<const GameSettings&>& OnChangedAction() { return m_OnChangedAction; }
 
     // The renderer's quality tiers, when it has any: the program installs a handler that sets
-    // the tier; without one the settings panel hides the option and the value is only kept.
-    using GraphicsQualityHandler = std::function<void(GameSettings::GraphicsQuality)>;
+    // the tier and tells whether that tier is slow on this machine (above low on a software
+    // renderer); without one the settings panel hides the option and the value is only kept.
+    using GraphicsQualityHandler = std::function<bool(GameSettings::GraphicsQuality)>;
     static void SetGraphicsQualityHandler(GraphicsQualityHandler handler) { Handler() = std::move(handler); }
     static bool HasGraphicsTiers() { return static_cast<bool>(Handler()); }
+    // What the handler said at the last apply: the tier in use is slow here.
+    bool IsGraphicsQualitySlow() const { return m_IsGraphicsQualitySlow; }
 
 private:
     friend class Libraries::Singletons::Singleton<SettingsManager>;
@@ -60,6 +63,7 @@ private:
     GameSettings m_Settings;
     bool m_IsLoaded = false;
     bool m_IsWriteBlocked = false;
+    bool m_IsGraphicsQualitySlow = false;
     Libraries::Files::KeptFile::WriteReport m_WriteReport;
     Engine::Action<const GameSettings&> m_OnChangedAction;
 };

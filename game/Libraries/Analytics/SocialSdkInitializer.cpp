@@ -35,7 +35,11 @@ void SocialSdkInitializer::InitCallback() {
 }
 
 void SocialSdkInitializer::OnGameVisibilityChanged(bool isGameShown) {
-    Engine::Time::SetTimeScale(isGameShown ? 1.0f : 0.0f);
+    // Play stands still while the service covers the game; a pause of the player's own outlasts it.
+    if (isGameShown)
+        Engine::Time::Release(TIME_HOLD);
+    else
+        Engine::Time::Hold(TIME_HOLD);
 }
 
 } // namespace Libraries::Analytics

@@ -14,6 +14,9 @@ public:
     void InitCallback();
     // The service covers (false) or uncovers (true) the game: gameplay stands still meanwhile.
     static void OnGameVisibilityChanged(bool isGameShown);
+
+    // The name under which the service holds the game's clock.
+    static constexpr const char* TIME_HOLD = "social";
 };
 
 } // namespace Libraries::Analytics

@@ -33,6 +33,7 @@ public:
     // The load starts at the next ManagedUpdate.
     virtual void LoadTable(const std::string& filePath) {
         m_FilePath = filePath;
+        m_SourceName.clear();
         m_IsLoaded = false;
         m_IsRequestLoad = true;
     }
@@ -49,6 +50,9 @@ protected:
     virtual void OnCompletedLoad(const std::string& /*jsonText*/) { m_IsLoaded = true; }
 
     const std::string& FilePath() const { return m_FilePath; }
+    // What the table's lines name: the file its text came from, or the resource path while none is
+    // known (a text made in memory).
+    const std::string& SourceName() const { return m_SourceName.empty() ? m_FilePath : m_SourceName; }
 
     std::unique_ptr<Libraries::States::StateManager<int>> m_StateManager;
 
@@ -78,19 +82,23 @@ private:
         resources->template LoadAsync<Engine::TextAsset>(
             m_FilePath,
             [self](std::shared_ptr<Engine::TextAsset> text) {
-                if (TableBase<T>* table = self.Get())
+                if (TableBase<T>* table = self.Get()) {
+                    table->m_SourceName = text->File().string();
                     table->OnCompletedLoad(text->Text());
+                }
             },
             [self] {
                 if (TableBase<T>* table = self.Get()) {
                     Engine::Log::Error("{}: the table's text is missing; it loads with no rows",
                                        table->m_FilePath);
+                    table->m_SourceName.clear();
                     table->OnCompletedLoad("{\"Elements\": []}");
                 }
             });
     }
 
     std::string m_FilePath;
+    std::string m_SourceName;
     bool m_IsRequestLoad = false;
     bool m_IsLoaded = false;
 };

@@ -1,14 +1,13 @@
 #include "Libraries/Files/KeptFile.h"
 
 #include "Libraries/Files/AtomicFile.h"
+#include "engine/core/SafeFile.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <fmt/format.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace Libraries::Files {
 namespace {
@@ -20,54 +19,19 @@ bool Exists(const std::string& path) {
 
 } // namespace
 
-KeptFile::ReadResult KeptFile::Read(const std::string& path, std::string& text, std::string& reason) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ENOENT)
-            return ReadResult::Missing;
-        reason = err == ELOOP ? "it is a symbolic link" : std::strerror(err);
-        return err == ELOOP ? ReadResult::NotOurs : ReadResult::Unreadable;
-    }
-    struct stat info {};
-    if (::fstat(fd, &info) != 0) {
-        reason = std::strerror(errno);
-        ::close(fd);
-        return ReadResult::Unreadable;
-    }
-    if (!S_ISREG(info.st_mode)) {
-        reason = S_ISDIR(info.st_mode) ? "it is a folder" : "it is not a regular file";
-        ::close(fd);
+KeptFile::ReadResult KeptFile::Read(const std::string& path, std::string& text, std::string& reason,
+                                    std::uintmax_t maxBytes) {
+    switch (Engine::SafeFile::Read(path, maxBytes, text, reason)) {
+    case Engine::SafeFile::ReadResult::Read:
+        return ReadResult::Read;
+    case Engine::SafeFile::ReadResult::Missing:
+        return ReadResult::Missing;
+    case Engine::SafeFile::ReadResult::NotOurs:
         return ReadResult::NotOurs;
+    case Engine::SafeFile::ReadResult::Unreadable:
+        break;
     }
-    if (static_cast<std::uintmax_t>(info.st_size) > MAX_FILE_BYTES) {
-        reason = fmt::format("it is {} bytes, more than the {} it may have", info.st_size, MAX_FILE_BYTES);
-        ::close(fd);
-        return ReadResult::NotOurs;
-    }
-    text.clear();
-    char buffer[16384];
-    for (;;) {
-        ssize_t n = ::read(fd, buffer, sizeof(buffer));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0) {
-            reason = std::strerror(errno);
-            ::close(fd);
-            return ReadResult::Unreadable;
-        }
-        if (n == 0)
-            break;
-        text.append(buffer, static_cast<size_t>(n));
-        if (text.size() > MAX_FILE_BYTES) {
-            // It grew while we read.
-            reason = fmt::format("it is more than the {} bytes it may have", MAX_FILE_BYTES);
-            ::close(fd);
-            return ReadResult::NotOurs;
-        }
-    }
-    ::close(fd);
-    return ReadResult::Read;
+    return ReadResult::Unreadable;
 }
 
 std::string KeptFile::BrokenCopyPath(const std::string& path, int index) {

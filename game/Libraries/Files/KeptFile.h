@@ -2,7 +2,7 @@
 // A player's file in the data folder (the save, the settings): read once at start through a safe
 // open, replaced whole with AtomicFile afterwards. What both need, in one place:
 // - Read opens without blocking (a FIFO or device at the path must not hang the game), follows no
-//   link and takes only a regular file of at most MAX_FILE_BYTES;
+//   link and takes only a regular file of at most MAX_FILE_BYTES (or the limit the caller gives);
 // - KeepAside keeps a bad file for a person to look at as numbered copies ("<file>.broken" is the
 //   newest, then ".broken.1" ...), the oldest dropped past MAX_BROKEN_COPIES, never removing a
 //   folder's content;
@@ -26,8 +26,9 @@ public:
         NotOurs,    // something that is no file of ours lies there (a link, a folder, too large)
         Unreadable, // a file we may not or cannot read: to be left alone and never overwritten
     };
-    // `reason` says why for NotOurs and Unreadable.
-    static ReadResult Read(const std::string& path, std::string& text, std::string& reason);
+    // `reason` says why for NotOurs and Unreadable. A file larger than `maxBytes` is NotOurs.
+    static ReadResult Read(const std::string& path, std::string& text, std::string& reason,
+                           std::uintmax_t maxBytes = MAX_FILE_BYTES);
 
     // "<path>.broken" for 0, "<path>.broken.<index>" after.
     static std::string BrokenCopyPath(const std::string& path, int index);

@@ -39,7 +39,8 @@ private:
         } while (!request->IsDone());
         std::shared_ptr<T> asset = request->Asset();
         if (!asset) {
-            Engine::Log::Error("ファイルのロードに失敗しました. Path[{}]", path);
+            Engine::Log::Error(
+                "ファイルのロードに失敗しました. Path[{}] (no resource of this type at the path)", path);
             if (onFailed)
                 onFailed();
             co_return;

@@ -24,7 +24,9 @@ public:
 
     void AddState(TKey key, StateFunc stateFunc) {
         if (ExistState(key)) {
-            Engine::Log::Error("既に状態が登録されています. State[{}]", FormatKey(key));
+            Engine::Log::Error("既に状態が登録されています. State[{}] (a state is registered once; the first "
+                               "function stays)",
+                               FormatKey(key));
             return;
         }
         m_StateFuncs->emplace(key, std::move(stateFunc));
@@ -40,6 +42,7 @@ public:
         if (!m_IsChangedState)
             return;
         m_CurrState = key;
+        ++m_FuncChanges;
         auto it = m_StateFuncs->find(key);
         if (it != m_StateFuncs->end())
             m_StateFunc = it->second;
@@ -47,11 +50,19 @@ public:
             m_StateFunc = nullptr;
     }
 
+    // A state function may call TransState on its own machine: it runs from a local it was
+    // moved into, so the new current function cannot destroy it mid-call, and it goes back only
+    // when nothing replaced it meanwhile.
     void Update() {
         do {
             if (!m_StateFunc)
                 return;
-            TKey next = m_StateFunc();
+            StateFunc running = std::move(m_StateFunc);
+            m_StateFunc = nullptr;
+            const unsigned changesBefore = m_FuncChanges;
+            TKey next = running();
+            if (m_FuncChanges == changesBefore)
+                m_StateFunc = std::move(running);
             TransState(next);
         } while (IsExecutionNextState());
     }
@@ -73,6 +84,7 @@ private:
     // A copy of the current registration: removing it from the table keeps the state running
     // until the key changes. State functions are small lambdas, so the copy does not allocate.
     StateFunc m_StateFunc;
+    unsigned m_FuncChanges = 0; // counts the changes of m_StateFunc by TransState
     std::shared_ptr<StateMap> m_StateFuncs;
     bool m_IsImmediateExecution = false;
     TKey m_CurrState{};

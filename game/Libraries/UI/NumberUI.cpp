@@ -37,6 +37,7 @@ void NumberUI::Awake() {
     if (!m_Text)
         Engine::Log::Error("NumberUI on '{}': m_Text is not set; the number is not shown",
                            GetSceneObject()->Name());
+    CheckFormat();
 }
 
 int NumberUI::Clamp(int value) const {
@@ -55,23 +56,19 @@ void NumberUI::SetDisplayValue(int value) {
     Redraw();
 }
 
-void NumberUI::Redraw() {
-    Engine::UI::Text* text = m_Text.Get();
-    if (!text)
+void NumberUI::CheckFormat() {
+    m_IsFormatChecked = true;
+    if (m_Format.empty())
         return;
-    if (m_Format.empty()) {
-        text->SetText(fmt::format("{}", m_DisplayValue));
-        return;
-    }
     std::string problem;
     try {
-        // A format that needs no value has no field for the number ("D5", "N0", "#,##0"): it
-        // would show its own letters instead of the number.
+        // A format that needs no value has no field for the number ("D5", "N0",
+        // "#,##0"): it would show its own letters instead of the number.
         (void)fmt::format(fmt::runtime(m_Format));
         problem = "it has no {} field for the number";
     } catch (const fmt::format_error&) {
         try {
-            text->SetText(fmt::format(fmt::runtime(m_Format), m_DisplayValue));
+            (void)fmt::format(fmt::runtime(m_Format), 0);
             return;
         } catch (const fmt::format_error& error) {
             problem = error.what();
@@ -80,7 +77,17 @@ void NumberUI::Redraw() {
     Engine::Log::Error("NumberUI on '{}': format '{}' is broken ({}); plain decimal is shown",
                        GetSceneObject()->Name(), m_Format, problem);
     m_Format.clear();
-    text->SetText(fmt::format("{}", m_DisplayValue));
+}
+
+void NumberUI::Redraw() {
+    Engine::UI::Text* text = m_Text.Get();
+    if (!text)
+        return;
+    // A component set up while its object was inactive has not been awoken yet.
+    if (!m_IsFormatChecked)
+        CheckFormat();
+    text->SetText(m_Format.empty() ? fmt::format("{}", m_DisplayValue)
+                                   : fmt::format(fmt::runtime(m_Format), m_DisplayValue));
 }
 
 void NumberUI::Init() {
@@ -106,6 +113,7 @@ void NumberUI::UpdateMain() {
 
 void NumberUI::SetFormat(const std::string& format) {
     m_Format = format;
+    CheckFormat();
     Redraw();
 }
 

@@ -57,22 +57,25 @@ TEST_F(AppSceneLoaderTest, ASceneDocumentsLayerMatrixReachesPhysicsAndItsErrorsN
         << log.Lines().front().text;
     ASSERT_NE(World().ActiveScene()->Find("A"), nullptr) << "the objects load all the same";
     EXPECT_EQ(World().ActiveScene()->Name(), "Loaded");
-    PhysicsSystem* physics = World().FindSystem<PhysicsSystem>();
-    ASSERT_NE(physics, nullptr);
-    EXPECT_TRUE(physics->GetLayerCollision(3, 0));
-    EXPECT_FALSE(physics->GetLayerCollision(3, 3)) << "the document's matrix replaces the whole one";
-    EXPECT_FALSE(physics->GetLayerCollision(0, 0));
+    const PhysicsSystem& physics = World().GetSystem<PhysicsSystem>();
+    EXPECT_TRUE(physics.GetLayerCollision(3, 0));
+    EXPECT_FALSE(physics.GetLayerCollision(3, 3)) << "the document's matrix replaces the whole one";
+    EXPECT_FALSE(physics.GetLayerCollision(0, 0));
 }
 
 TEST_F(AppSceneLoaderTest, TheSceneModuleAloneLeavesPhysicsAlone) {
     const Json doc = Json::parse(R"({"layerCollisionMatrix": {"Player": []}, "objects": [{"name": "A"}]})");
     EXPECT_TRUE(SceneLoader::LoadSceneDocument(World().CreateScene("Bare"), doc, "bare"));
     EXPECT_NE(World().ActiveScene()->Find("A"), nullptr);
-    EXPECT_EQ(World().FindSystem<PhysicsSystem>(), nullptr) << "without the hook nothing reads the matrix";
-    // A document without a matrix makes no physics system through the hook either.
+    const PhysicsSystem& physics = World().GetSystem<PhysicsSystem>();
+    EXPECT_TRUE(physics.GetLayerCollision(3, 0) && physics.GetLayerCollision(3, 3))
+        << "without the hook nothing reads the matrix: every pair still meets";
+    // Through the hook, a document without a matrix leaves it as it is too.
     AppSceneLoader::Install(World());
     assets.Write("Scenes/Plain.json", R"({"objects": [{"name": "B"}]})");
     World().SetBuildScenes({"Scenes/Plain"});
+    World().GetSystem<PhysicsSystem>().SetLayerCollision(3, 0, false);
     EXPECT_TRUE(World().LoadSceneNow(0));
-    EXPECT_EQ(World().FindSystem<PhysicsSystem>(), nullptr);
+    EXPECT_FALSE(physics.GetLayerCollision(3, 0)) << "a document without a matrix keeps the one physics has";
+    EXPECT_TRUE(physics.GetLayerCollision(3, 3));
 }

@@ -1,4 +1,5 @@
 #include "engine/audio/AudioSource.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/audio/NullBackend.h"
 #include "engine/core/Log.h"
@@ -25,6 +26,7 @@ std::shared_ptr<AudioClip> ClipOfSeconds(float seconds) {
 class AudioSourceTest : public ::testing::Test {
 protected:
     AudioSourceTest() {
+        FrameSchedule::Install(m_World);
         m_World.CreateScene("Audio");
         Audio().UseBackend(std::make_unique<NullBackend>([this] { return m_Now; }, 8));
         m_Source = SceneObject::Create("Speaker")->AddComponent<AudioSource>();

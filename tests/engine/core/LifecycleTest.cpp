@@ -274,3 +274,34 @@ TEST(TimeTest, ScaledAndUnscaledDeltas) {
     Time::SetTimeScale(-1);
     EXPECT_EQ(Time::TimeScale(), 0.0f);
 }
+
+TEST(TimeTest, HoldsStopTheClockUntilTheLastGoesAndThenTheSetScaleRuns) {
+    Time::Reset();
+    Time::SetTimeScale(2.0f);
+    struct Step {
+        const char* hold;
+        const char* release;
+        float scale; // what the clock runs at afterwards
+    };
+    const Step steps[] = {
+        {"pause", nullptr, 0.0f},  {"social", nullptr, 0.0f}, {"pause", nullptr, 0.0f}, // one hold per name
+        {nullptr, "pause", 0.0f},                                                       // social still holds
+        {nullptr, "nobody", 0.0f}, {nullptr, "social", 2.0f}, {nullptr, "social", 2.0f},
+    };
+    for (const Step& step : steps) {
+        if (step.hold)
+            Time::Hold(step.hold);
+        if (step.release)
+            Time::Release(step.release);
+        EXPECT_EQ(Time::TimeScale(), step.scale) << (step.hold ? step.hold : step.release);
+    }
+    // The scale chosen while held is the one play resumes at; a held clock does not advance.
+    Time::Hold("pause");
+    Time::SetTimeScale(0.5f);
+    Time::BeginFrame(0.1f);
+    EXPECT_EQ(Time::DeltaTime(), 0.0f);
+    EXPECT_EQ(Time::BaseTimeScale(), 0.5f);
+    Time::Reset();
+    EXPECT_FALSE(Time::IsHeld());
+    EXPECT_EQ(Time::TimeScale(), 1.0f);
+}

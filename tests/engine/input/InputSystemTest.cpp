@@ -1,4 +1,5 @@
 #include "engine/input/InputSystem.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 
 #include "support/TestWorld.h"
@@ -113,6 +114,7 @@ TEST_F(InputSystemTest, ScriptMistakesWarnAndChangeNothing) {
 TEST(InputSystemLifetimeTest, TouchesDoNotOutliveTheWorld) {
     {
         World world;
+        FrameSchedule::Install(world);
         world.CreateScene("Test");
         world.GetSystem<InputSystem>().Scripted().Down({3, 3});
         world.GetSystem<InputSystem>().BeginFrame();

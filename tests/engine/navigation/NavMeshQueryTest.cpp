@@ -99,6 +99,29 @@ TEST(NavMeshQuery, TargetInsideAClosedBoxHasNoCompletePath) {
     }
 }
 
+TEST(NavMeshQuery, NearestReachablePointStaysOnTheStartsIsland) {
+    const Vector3 target{5, 0, 5};
+    NavMeshQuery query;
+    Vector3 nearest;
+    EXPECT_FALSE(query.NearestReachablePoint(START, target, nearest)); // no mesh yet
+    ASSERT_TRUE(query.SetNavMesh(BuildStage(Pen(target))));
+    // Inside the pen is mesh too, but not reachable: the nearest point is outside its walls,
+    // whose outer faces lie 3 m from the target (plus the agent's radius).
+    ASSERT_TRUE(query.NearestReachablePoint(START, target, nearest));
+    EXPECT_GT(Math::Distance(nearest, target), 3.2f);
+    EXPECT_LT(Math::Distance(nearest, target), 4.5f);
+    EXPECT_TRUE(query.IsReachable(START, nearest));
+    // Beyond the ground's edge at 10 m: the edge, less the radius.
+    ASSERT_TRUE(query.NearestReachablePoint(START, {30, 0, 0}, nearest));
+    EXPECT_NEAR(nearest.x, 10.0f, 0.8f);
+    EXPECT_NEAR(nearest.z, 0.0f, 0.2f);
+    // A reachable target is its own nearest point.
+    ASSERT_TRUE(query.NearestReachablePoint(START, GOAL, nearest));
+    EXPECT_LT(Math::Distance(nearest, GOAL), 0.2f);
+    // From off the mesh there is nothing reachable.
+    EXPECT_FALSE(query.NearestReachablePoint({40, 0, 40}, GOAL, nearest));
+}
+
 TEST(NavMeshQuery, SamplePositionFindsTheNearestPointOnTheMesh) {
     NavMeshQuery query;
     Vector3 hit;

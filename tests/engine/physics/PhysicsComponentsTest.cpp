@@ -1,3 +1,4 @@
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -343,6 +344,7 @@ TEST_F(PhysicsComponents, StillCollidersHearEveryChangeThatMovesThem) {
         SCOPED_TRACE(c.what);
         m_World.reset();
         m_World = std::make_unique<Engine::World>();
+        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
         BoxCollider* field = Box("Field", {0, 0, 0}, {1, 1, 1}, true);
         TriggerLog* fieldLog = AddLog(field);

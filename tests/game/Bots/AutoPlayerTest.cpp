@@ -2,6 +2,8 @@
 // runs it.
 #include "BotTestStage.h"
 
+#include "game/Games/Audios/HeardSounds.h"
+
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/Objects/StageResetField.h"
 #include "Games/Scenes/MainGame/UIs/ReadyUI.h"
@@ -102,7 +104,9 @@ TEST_F(BotStage, FreshDataFolderClearsTheStageAndTheRunEndsAsTheResultScreenEnds
     ASSERT_GT(resultEndFrame, 0) << "the result screen never finished";
     EXPECT_EQ(report["frames"].get<long long>(), resultEndFrame);
     EXPECT_LT(resultEndFrame, FRAME_LIMIT);
-    EXPECT_GT(endAt - clearAt, 2.0) << "fade in and fade out take 1 s each";
+    // The banner waits for the last completion presentation to hand the view back (2 s of camera
+    // and 1 s of completion), then fades in and out over 1 s each.
+    EXPECT_GE(endAt - clearAt, 5.0);
 
     std::ifstream saveFile(SaveFile());
     const nlohmann::json save = nlohmann::json::parse(saveFile, nullptr, false);
@@ -240,7 +244,9 @@ TEST_F(BotStage, ShownStartButtonIsTappedBeforePlaying) {
     long long tappedFrame = -1;
     Engine::Rect button;
     int playingFrames = 0;
+    TestSupport::HeardSounds heard;
     const nlohmann::json report = Run(app, run, [&](long long frame) {
+        heard.Look();
         const auto* flow = Find<Games::Scenes::MainGame::MainGameStateManager>();
         ReadyUI* ready = Find<ReadyUI>();
         if (!flow || !flow->IsPlaying() || !ready)
@@ -260,6 +266,7 @@ TEST_F(BotStage, ShownStartButtonIsTappedBeforePlaying) {
     ASSERT_GT(tappedFrame, showFrame) << "the start button was never clicked";
     EXPECT_LT(tappedFrame, showFrame + FRAMES_PER_SECOND);
     EXPECT_EQ(run.Player().StartTaps(), 1);
+    EXPECT_TRUE(heard.Heard(Games::Audios::SEParam::SEType::Button)) << "the tapped button sounds";
     // Meanwhile the finger only lifted off the stick and touched the button.
     for (long long frame = showFrame + 1; frame <= tappedFrame; ++frame) {
         const FrameTouch& touch = m_Touches[static_cast<size_t>(frame - 1)];

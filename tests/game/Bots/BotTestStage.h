@@ -199,12 +199,12 @@ protected:
         Games::Apps::GameWiring::Install(*m_App);
         return *m_App;
     }
-    // Runs the application with the run's frame observer, noting the touches of every frame and
+    // Runs the application with the run after every frame, noting the touches of every frame and
     // calling `onFrame` (if any) with the frame's number first; the report it wrote.
     nlohmann::json Run(Engine::Application& app, Bots::AutoPlayRun& run,
                        std::function<void(long long)> onFrame = nullptr) {
         m_Touches.clear();
-        app.SetFrameObserver([this, &run, onFrame] {
+        const Engine::Connection frames = app.OnFrame().Connect([this, &app, &run, onFrame] {
             if (onFrame)
                 onFrame(static_cast<long long>(m_Touches.size()) + 1);
             FrameTouch touch;
@@ -214,7 +214,8 @@ protected:
                 touch.phase = Engine::Input::GetTouch(0).phase;
             }
             m_Touches.push_back(touch);
-            return run.OnFrame();
+            if (!run.OnFrame())
+                app.EndRun();
         });
         EXPECT_EQ(app.Run(), 0);
         std::ifstream in(ReportFile());

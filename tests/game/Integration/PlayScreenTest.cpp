@@ -5,6 +5,7 @@
 #include "Games/Apps/AppInitializer.h"
 #include "Games/Apps/GameWiring.h"
 #include "Games/Buttons/ButtonController.h"
+#include "Games/Fades/FadeManager.h"
 #include "Games/Scenes/MainGame/Guides/GuideView.h"
 #include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
@@ -15,12 +16,14 @@
 #include "Games/Scenes/MainGame/UIs/SettingsPanelUI.h"
 #include "Games/Scenes/RunReport.h"
 #include "Games/Settings/SettingsManager.h"
+#include "Games/Touchies/JoystickView.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/input/InputSystem.h"
+#include "engine/input/VirtualDragSource.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/RectTransform.h"
 #include "support/AnalyticsSandbox.h"
@@ -30,6 +33,8 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <optional>
+#include <string>
 
 namespace {
 
@@ -57,22 +62,46 @@ protected:
         options.reportPath = (m_Sandbox.DataPath() / "report.json").string();
         m_App = std::make_unique<Engine::Application>(options);
         Games::Apps::GameWiring::Install(*m_App);
-        m_App->SetReportWriter(&Games::Scenes::RunReport::Write);
         long long frame = 0;
         Bots::AutoPlayRun::Options botOptions;
         botOptions.autoplay = bot;
         auto autoRun = std::make_shared<Bots::AutoPlayRun>(botOptions);
-        m_App->SetFrameObserver([&, autoRun] {
+        const Engine::Connection afterFrames = m_App->OnFrame().Connect([&, autoRun] {
             step(++frame);
-            return autoRun->OnFrame();
+            if (!autoRun->OnFrame())
+                m_App->EndRun();
         });
         EXPECT_EQ(m_App->Run(), 0);
         std::ifstream in(options.reportPath);
         return nlohmann::json::parse(in, nullptr, false);
     }
 
+    // The centre of the interface button of that name, or nothing.
+    static std::optional<Engine::Vector2> ButtonCentre(const std::string& name) {
+        for (auto* button : Engine::World::Current().FindObjectsOfType<Games::Buttons::ButtonController>())
+            if (button->GetSceneObject()->Name() == name)
+                if (auto* rect = button->GetSceneObject()->GetComponent<Engine::UI::RectTransform>())
+                    return rect->ScreenRect().center();
+        return std::nullopt;
+    }
+
     TestSupport::AnalyticsSandbox m_Sandbox;
     std::unique_ptr<Engine::Application> m_App;
+};
+
+// A stick as the keyboard's and gamepads' sources make it, pushed from the test.
+class TestStick : public Engine::VirtualDragSource {
+public:
+    void Push(Engine::Vector2 stick) {
+        m_Stick = stick;
+        FollowStick();
+    }
+
+protected:
+    Engine::Vector2 StickValue() const override { return m_Stick; }
+
+private:
+    Engine::Vector2 m_Stick{0.0f};
 };
 
 } // namespace
@@ -175,12 +204,9 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
         if (!menu)
             return;
         if (frame == 100) {
-            Engine::UI::RectTransform* rect = nullptr;
-            for (auto* button : world.FindObjectsOfType<Games::Buttons::ButtonController>())
-                if (button->GetSceneObject()->Name() == "Gear")
-                    rect = button->GetSceneObject()->GetComponent<Engine::UI::RectTransform>();
-            ASSERT_NE(rect, nullptr);
-            world.GetSystem<Engine::InputSystem>().Scripted().Tap(rect->ScreenRect().center());
+            const std::optional<Engine::Vector2> gear = ButtonCentre("Gear");
+            ASSERT_TRUE(gear.has_value());
+            world.GetSystem<Engine::InputSystem>().Scripted().Tap(*gear);
         }
         if (frame == 110) {
             afterTap = menu->OpenPanel();
@@ -213,6 +239,159 @@ TEST_F(PlayScreen, GearOpensTheSettingsWhoseControlsApplyAndSaveAtOnce) {
     const nlohmann::json saved = nlohmann::json::parse(in, nullptr, false);
     ASSERT_TRUE(saved.is_object());
     EXPECT_EQ(saved["music"], false);
+}
+
+TEST_F(PlayScreen, OnASoftwareRendererTheSettingsSayAQualityAboveLowIsSlow) {
+    using Games::Settings::SettingsManager;
+    using Quality = Games::Settings::GameSettings::GraphicsQuality;
+    bool noteAtLow = true, noteAtMedium = false;
+    Quality chosen = Quality::Auto;
+    Run(240, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        auto tap = [&world](const std::string& name) {
+            for (auto* button : world.FindObjectsOfType<Games::Buttons::ButtonController>())
+                if (button->GetSceneObject()->Name() == name)
+                    world.GetSystem<Engine::InputSystem>().Scripted().Tap(
+                        button->GetSceneObject()
+                            ->GetComponent<Engine::UI::RectTransform>()
+                            ->ScreenRect()
+                            .center());
+        };
+        auto* panel = world.FindObjectOfType<Games::Scenes::MainGame::UIs::SettingsPanelUI>(true);
+        if (!panel)
+            return;
+        if (frame == 100)
+            tap("Gear");
+        if (frame == 110) {
+            // The renderer of a machine that draws in software: medium and high are slow there.
+            SettingsManager::SetGraphicsQualityHandler(
+                [](Quality q) { return q == Quality::Medium || q == Quality::High; });
+            Games::Settings::GameSettings low = SettingsManager::Instance().Current();
+            low.graphics_quality = Quality::Low;
+            SettingsManager::Instance().Set(low);
+            panel->Refresh();
+            ASSERT_NE(panel->QualitySlowNote(), nullptr);
+            noteAtLow = panel->QualitySlowNote()->ActiveInHierarchy();
+            tap("Quality");
+        }
+        if (frame == 120) {
+            noteAtMedium = panel->QualitySlowNote()->ActiveInHierarchy();
+            chosen = SettingsManager::Instance().Current().graphics_quality;
+        }
+    });
+    SettingsManager::SetGraphicsQualityHandler({});
+    EXPECT_FALSE(noteAtLow);
+    EXPECT_EQ(chosen, Quality::Medium) << "the quality button was tapped once from low";
+    EXPECT_TRUE(noteAtMedium);
+}
+
+TEST_F(PlayScreen, TheBackKeyDuringTheFadeInOpensAPauseWhoseButtonsTakeTaps) {
+    long long pressedAt = 0;
+    GameMenuUI::Panel whileFading = GameMenuUI::Panel::Pause, pendingWhileFading = GameMenuUI::Panel::None,
+                      beforeTap = GameMenuUI::Panel::None, afterTap = GameMenuUI::Panel::Pause;
+    Run(300, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
+        const Games::Fades::FadeManager* fade = Games::Fades::FadeManager::Instance();
+        if (!menu || !fade)
+            return;
+        Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
+        if (pressedAt == 0 && fade->IsFading()) {
+            pressedAt = frame;
+            input.PressBack();
+        }
+        if (pressedAt == 0)
+            return;
+        if (frame == pressedAt + 2) {
+            whileFading = menu->OpenPanel();
+            pendingWhileFading = menu->PendingPanel();
+        }
+        if (frame == pressedAt + 60) {
+            beforeTap = menu->OpenPanel();
+            const std::optional<Engine::Vector2> resume = ButtonCentre("Resume");
+            ASSERT_TRUE(resume.has_value());
+            input.Scripted().Tap(*resume);
+        }
+        if (frame == pressedAt + 70)
+            afterTap = menu->OpenPanel();
+    });
+    ASSERT_GT(pressedAt, 0) << "the stage fades in";
+    EXPECT_EQ(whileFading, GameMenuUI::Panel::None) << "the pause waits for the fade";
+    EXPECT_EQ(pendingWhileFading, GameMenuUI::Panel::Pause);
+    EXPECT_EQ(beforeTap, GameMenuUI::Panel::Pause);
+    EXPECT_EQ(afterTap, GameMenuUI::Panel::None) << "Resume took the tap";
+    EXPECT_EQ(Engine::Time::TimeScale(), 1.0f);
+}
+
+TEST_F(PlayScreen, KeysAndSticksDriveAnOpenPanelAndNeverTheStage) {
+    using Games::Settings::SettingsManager;
+    constexpr long long OPEN = 120, PUSH = 130, RELEASE = 160, CLOSE = 200, END = 220;
+    TestStick* stick = nullptr;
+    float musicAfterPush = -1.0f, musicAfterSteps = -1.0f;
+    bool ringShownWhileOpen = false, playerMovedWhileOpen = false, soundAfterConfirm = true;
+    GameMenuUI::Panel afterBack = GameMenuUI::Panel::Settings, afterResume = GameMenuUI::Panel::Pause;
+    Engine::Vector3 atOpen{0.0f};
+    Run(END, [&](long long frame) {
+        Engine::World& world = Engine::World::Current();
+        GameMenuUI* menu = world.FindObjectOfType<GameMenuUI>();
+        PlayerMover* player = world.FindObjectOfType<PlayerMover>();
+        if (!menu || !player)
+            return;
+        Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
+        if (!stick)
+            stick = &input.AddSource(std::make_unique<TestStick>());
+        if (frame == OPEN) {
+            menu->OpenSettings();
+            atOpen = player->GetTransform()->Position();
+        }
+        // Pushed right and held: a step, not a drag from the screen's centre over the sliders.
+        if (frame == PUSH)
+            stick->Push({1.0f, 0.0f});
+        if (frame == RELEASE) {
+            stick->Push({0.0f, 0.0f});
+            musicAfterPush = SettingsManager::Instance().Current().music_volume;
+        }
+        if (frame > OPEN && frame < CLOSE) {
+            if (const auto* ring = world.FindObjectOfType<Games::Touchies::JoystickView>())
+                ringShownWhileOpen = ringShownWhileOpen || ring->IsShown();
+            playerMovedWhileOpen =
+                playerMovedWhileOpen || glm::distance(atOpen, player->GetTransform()->Position()) > 1e-3f;
+        }
+        // The push selected the first control (sound effects on/off); down three times is the
+        // music volume, right raises it by a step; up three times and confirm switches sound off.
+        const Engine::NavigationMove script[] = {Engine::NavigationMove::Down, Engine::NavigationMove::Down,
+                                                 Engine::NavigationMove::Down, Engine::NavigationMove::Right};
+        if (frame > RELEASE && frame <= RELEASE + 4)
+            input.PressNavigation(script[frame - RELEASE - 1]);
+        if (frame == RELEASE + 6)
+            musicAfterSteps = SettingsManager::Instance().Current().music_volume;
+        if (frame > RELEASE + 6 && frame <= RELEASE + 9)
+            input.PressNavigation(Engine::NavigationMove::Up);
+        if (frame == RELEASE + 10)
+            input.PressSubmit();
+        if (frame == RELEASE + 12)
+            soundAfterConfirm = SettingsManager::Instance().Current().sound_effects;
+        if (frame == CLOSE)
+            input.PressBack();
+        if (frame == CLOSE + 2)
+            afterBack = menu->OpenPanel();
+        // The pause panel's first button, Resume, takes a confirm as it takes a tap.
+        if (frame == CLOSE + 4)
+            menu->OpenPause();
+        if (frame == CLOSE + 5)
+            input.PressNavigation(Engine::NavigationMove::Down);
+        if (frame == CLOSE + 6)
+            input.PressSubmit();
+        if (frame == CLOSE + 8)
+            afterResume = menu->OpenPanel();
+    });
+    EXPECT_FLOAT_EQ(musicAfterPush, 0.6f) << "the stick did not drag the music slider";
+    EXPECT_FALSE(ringShownWhileOpen) << "no joystick ring over the panel";
+    EXPECT_FALSE(playerMovedWhileOpen);
+    EXPECT_NEAR(musicAfterSteps, 0.7f, 1e-5f);
+    EXPECT_FALSE(soundAfterConfirm);
+    EXPECT_EQ(afterBack, GameMenuUI::Panel::None);
+    EXPECT_EQ(afterResume, GameMenuUI::Panel::None);
 }
 
 TEST_F(PlayScreen, QuitSavesTheProgressThenEndsTheRun) {

@@ -13,6 +13,7 @@
 #include "engine/platform/analytics/AttributionClient.h"
 #include "engine/platform/analytics/SocialClient.h"
 #include "engine/scene/Template.h"
+#include "game/Games/Audios/HeardSounds.h"
 #include "support/AnalyticsSandbox.h"
 
 #include <fstream>
@@ -24,6 +25,7 @@ namespace {
 
 using Games::Scenes::MainGame::Objects::StageResetField;
 using Games::Scenes::MainGame::Players::PlayerMover;
+using SEType = Games::Audios::SEParam::SEType;
 
 class PlayThrough : public ::testing::Test {
 protected:
@@ -61,11 +63,15 @@ protected:
         run.untilClear = autoplay;
         auto autoRun = std::make_shared<Bots::AutoPlayRun>(run);
         bool botPlays = beforeBot == nullptr;
-        m_App->SetFrameObserver([autoRun, beforeBot, &botPlays] {
-            if (!botPlays)
-                botPlays = !beforeBot();
-            return botPlays ? autoRun->OnFrame() : true;
-        });
+        m_Heard = {};
+        const Engine::Connection afterFrames =
+            m_App->OnFrame().Connect([this, autoRun, beforeBot, &botPlays] {
+                m_Heard.Look();
+                if (!botPlays)
+                    botPlays = !beforeBot();
+                if (botPlays && !autoRun->OnFrame())
+                    m_App->EndRun();
+            });
         EXPECT_EQ(m_App->Run(), 0);
         std::ifstream in(Report());
         return nlohmann::json::parse(in, nullptr, false);
@@ -85,6 +91,8 @@ protected:
 
     TestSupport::AnalyticsSandbox m_Sandbox;
     std::unique_ptr<Engine::Application> m_App;
+    // The sound types of the last run.
+    TestSupport::HeardSounds m_Heard;
 };
 
 constexpr long long TEN_MINUTES = 60 * 60 * 10;
@@ -102,6 +110,10 @@ TEST_F(PlayThrough, FreshClearThenResetThenSecondClearThenAClearedSaveStartsQuie
     EXPECT_EQ(AttributionClears(), 1);
     for (const auto& o : first["objects"])
         EXPECT_EQ(o["state"], 2) << o.dump();
+    // Each block paid lands with its sound, and the result banner comes in with its own.
+    EXPECT_TRUE(m_Heard.Heard(SEType::Payment));
+    EXPECT_TRUE(m_Heard.Heard(SEType::Clear));
+    EXPECT_FALSE(m_Heard.Heard(SEType::StageReset));
 
     // Stand on the reset field until the stage reloads with empty progress, then clear again.
     Restart();
@@ -120,6 +132,7 @@ TEST_F(PlayThrough, FreshClearThenResetThenSecondClearThenAClearedSaveStartsQuie
         return !(reloaded && reset && reset->CurrentState() != StageResetField::State::StageReset);
     });
     EXPECT_TRUE(reloaded);
+    EXPECT_TRUE(m_Heard.Heard(SEType::StageReset)) << "the reset spot sounds as it fires";
     EXPECT_TRUE(second["stage_clear"].get<bool>());
     EXPECT_EQ(second["clear_count"], 2);
     EXPECT_EQ(SocialClears(), 0) << "only the very first clear is sent";

@@ -449,6 +449,31 @@ TEST_F(ShippedStageTest, TheResetSpotComesWithTheFirstClearTheGuidePointsAtItAnd
     EXPECT_FALSE(reset->IsAppearing());
 }
 
+// The walkers shown at the start do walk: each covers ground over the shipped navigation mesh,
+// not only takes a target.
+TEST_F(ShippedStageTest, TheWalkersShownAtTheStartCoverGround) {
+    BootToPlay();
+    std::vector<NonPlayer*> walkers = m_App->GetWorld().FindObjectsOfType<NonPlayer>(false);
+    ASSERT_FALSE(walkers.empty());
+    std::vector<Vector3> last;
+    std::vector<float> covered(walkers.size(), 0.0f);
+    for (NonPlayer* walker : walkers)
+        last.push_back(walker->GetTransform()->Position());
+    for (int frame = 0; frame < 10 * FPS; ++frame) {
+        Frame();
+        for (size_t i = 0; i < walkers.size(); ++i) {
+            Vector3 step = walkers[i]->GetTransform()->Position() - last[i];
+            step.y = 0.0f;
+            covered[i] += Math::Magnitude(step);
+            last[i] = walkers[i]->GetTransform()->Position();
+        }
+    }
+    // Walking at an agent's pace with waits of at most 3 s between walks.
+    for (size_t i = 0; i < walkers.size(); ++i)
+        EXPECT_GT(covered[i], 3.0f) << walkers[i]->GetSceneObject()->Name();
+    EXPECT_EQ(m_Log.Count(LogLevel::Error), 0) << ErrorLines(m_Log);
+}
+
 TEST_F(ShippedStageTest, AFullBasketFromTheCottageCompletesTheBakeryAndOpensTheEastRoad) {
     BootToPlay();
     StageObject* cottage = Object("Cottage");

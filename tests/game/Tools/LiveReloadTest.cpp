@@ -6,6 +6,7 @@
 #include "Games/Apps/GameWiring.h"
 #include "Games/Scenes/MainGame/MainGameStateManager.h"
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
+#include "Games/Scenes/MainGame/UIs/HaveBlockNumUI.h"
 #include "engine/app/Application.h"
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
@@ -15,6 +16,7 @@
 #include "engine/scene/Asset.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/Template.h"
+#include "engine/ui/Text.h"
 #include "support/AnalyticsSandbox.h"
 #include "support/TempAssets.h"
 
@@ -144,6 +146,19 @@ TEST_F(LiveReload, AnEditedPaletteRecoloursTheStandingObjectsAtOnce) {
     EXPECT_EQ(base().r, 1.0f);
     EXPECT_EQ(base().g, 0.0f);
     ASSERT_NE(before, edited);
+}
+
+TEST_F(LiveReload, AnEditedBasketCapacityShowsOnTheCounterAtOnce) {
+    ASSERT_TRUE(m_App->Boot());
+    ASSERT_TRUE(RunToPlay());
+    auto* counter = m_App->GetWorld().FindObjectOfType<Games::Scenes::MainGame::UIs::HaveBlockNumUI>();
+    ASSERT_NE(counter, nullptr);
+    auto* label = counter->GetComponentInChildren<UI::Text>(true);
+    ASSERT_NE(label, nullptr);
+    ASSERT_EQ(label->GetText(), "0/30");
+    Replace(File("Params/BackBasketParam.json"), "\"m_MaxBlockNum\": 30", "\"m_MaxBlockNum\": 45");
+    ASSERT_TRUE(Tools::LiveReload::ApplyAsset("Params/BackBasketParam"));
+    EXPECT_EQ(label->GetText(), "0/45");
 }
 
 } // namespace

@@ -10,6 +10,7 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SpriteFolder.h"
 #include "support/GLTest.h"
+#include "support/TempAssets.h"
 
 #include <cstring>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include <functional>
 #include <glm/ext/matrix_transform.hpp>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using namespace Engine;
@@ -704,6 +706,65 @@ TEST_F(GLRendererTest, ProgramCacheIsReusedAndABrokenCacheFileIsIgnored) {
     for (size_t i = 0; i < cached.size(); ++i)
         EXPECT_EQ(size(cached[i]), sizes[i]) << cached[i];
     std::filesystem::remove_all(folder);
+}
+
+// What lies where the cache writes is never followed or waited for: a link or a FIFO at a
+// temporary's old fixed name, or a link in place of the cache folder; the files are the player's.
+TEST_F(GLRendererTest, ProgramCacheNeverFollowsALinkNorWaitsOnAFifo) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() / ("blocktown-program-links-" + std::to_string(::getpid()));
+    fs::remove_all(root);
+    const fs::path folder = root / "shaders";
+    const fs::path outside = root / "outside";
+    fs::create_directories(outside);
+    std::ofstream(outside / "victim") << "untouched";
+    RendererSettings settings = RendererSettings::ForTier(QualityTier::Low);
+    settings.programCacheFolder = folder.string();
+    const auto programs = [&] {
+        std::vector<fs::path> found;
+        std::error_code error;
+        for (const auto& entry : fs::directory_iterator(folder, error))
+            found.push_back(entry.path());
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    const mode_t saved = ::umask(0);
+    {
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.Initialize(settings));
+    }
+    ::umask(saved);
+    const std::vector<fs::path> cached = programs();
+    if (cached.size() < 2) {
+        fs::remove_all(root);
+        GTEST_SKIP() << "this driver offers no program binaries";
+    }
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    for (const fs::path& file : cached)
+        EXPECT_EQ(fs::status(file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+
+    fs::remove(cached[0]);
+    fs::create_symlink(outside / "victim", cached[0].string() + ".tmp");
+    fs::remove(cached[1]);
+    ASSERT_EQ(::mkfifo((cached[1].string() + ".tmp").c_str(), 0600), 0);
+    {
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.Initialize(settings));
+    }
+    EXPECT_EQ(TestSupport::ReadText(outside / "victim"), "untouched");
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cached[0])));
+    EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(cached[1])));
+
+    // A link in place of the folder: nothing is kept, nothing is written elsewhere.
+    fs::remove_all(folder);
+    fs::create_directory_symlink(outside, folder);
+    {
+        GLRenderer renderer;
+        ASSERT_TRUE(renderer.Initialize(settings));
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(outside), {}), 1);
+    fs::remove_all(root);
 }
 
 // The same shaders must build as GLSL ES 3.00 for a phone or browser port.

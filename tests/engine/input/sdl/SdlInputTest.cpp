@@ -40,3 +40,44 @@ TEST_F(SdlInputTest, BackKeyCountsForOneFrame) {
     Frame();
     EXPECT_FALSE(Input::BackPressed());
 }
+
+TEST_F(SdlInputTest, KeysAndPadButtonsAreNamedForOneFrameInTheOrderTheyWentDown) {
+    InputSystem& input = World().GetSystem<InputSystem>();
+    Frame();
+    EXPECT_TRUE(Input::PressedKeys().empty());
+    SDL_Event f5{};
+    f5.type = SDL_KEYDOWN;
+    f5.key.keysym.sym = SDLK_F5;
+    SDL_Event escape = f5;
+    escape.key.keysym.sym = SDLK_ESCAPE;
+    SDL_Event held = f5;
+    held.key.repeat = 1;
+    SDL_Event padA{};
+    padA.type = SDL_CONTROLLERBUTTONDOWN;
+    padA.cbutton.button = SDL_CONTROLLER_BUTTON_A;
+    for (const SDL_Event& e : {f5, escape, padA})
+        SdlInput::HandleEvent(input, e);
+    Frame();
+    EXPECT_EQ(Input::PressedKeys(), (std::vector<std::string>{"F5", "Escape", "Pad a"}));
+    EXPECT_TRUE(Input::KeyPressed("Escape"));
+    EXPECT_TRUE(Input::BackPressed());
+    SdlInput::HandleEvent(input, held);
+    Frame();
+    EXPECT_TRUE(Input::PressedKeys().empty());
+    EXPECT_FALSE(Input::KeyPressed("F5"));
+}
+
+TEST_F(SdlInputTest, APadsBGoesBackOnlyWhileAnInterfaceCapturesNavigation) {
+    InputSystem& input = World().GetSystem<InputSystem>();
+    SDL_Event b{};
+    b.type = SDL_CONTROLLERBUTTONDOWN;
+    b.cbutton.button = SDL_CONTROLLER_BUTTON_B;
+    SdlInput::HandleEvent(input, b);
+    Frame();
+    EXPECT_FALSE(Input::BackPressed()) << "in play B is free";
+    Input::CaptureNavigation();
+    SdlInput::HandleEvent(input, b);
+    Frame();
+    EXPECT_TRUE(Input::BackPressed());
+    Input::ReleaseNavigation();
+}

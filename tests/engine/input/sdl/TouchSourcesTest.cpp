@@ -194,3 +194,84 @@ TEST_F(SourceTest, GamepadStickDragsWithADeadZoneAndScreenUpIsStickUp) {
     pad.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTY, 0), screen);
     EXPECT_EQ(Frame(pad)[0].phase, TouchPhase::Ended);
 }
+
+namespace {
+SDL_Event PadButton(Uint32 type, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    e.cbutton.button = button;
+    return e;
+}
+struct Navigated {
+    NavigationMove move = NavigationMove::None;
+    bool submit = false;
+    bool operator==(const Navigated&) const = default;
+};
+Navigated PollNavigation(TouchSource& source) {
+    Navigated n;
+    source.PollNavigation(n.move, n.submit);
+    return n;
+}
+} // namespace
+
+TEST_F(SourceTest, KeysStepThroughAnInterfaceAndRepeatWhileHeldButConfirmOnce) {
+    KeyboardTouchSource keys;
+    // Walking when the interface opens: the held key's repeats do not step.
+    keys.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W), screen);
+    PollNavigation(keys);
+    Input::CaptureNavigation();
+    struct Case {
+        SDL_Event event;
+        Navigated expected;
+    };
+    const Case cases[] = {
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_W, true), {}},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_S), {NavigationMove::Down, false}},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_S, true), {NavigationMove::Down, false}}, // a key repeat
+        {Key(SDL_KEYUP, SDL_SCANCODE_S), {}},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_LEFT), {NavigationMove::Left, false}},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN), {NavigationMove::None, true}},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_RETURN, true), {}},
+        {Key(SDL_KEYUP, SDL_SCANCODE_RETURN), {}},
+        {Key(SDL_KEYDOWN, SDL_SCANCODE_SPACE), {NavigationMove::None, true}},
+    };
+    for (size_t i = 0; i < std::size(cases); ++i) {
+        keys.HandleEvent(cases[i].event, screen);
+        EXPECT_EQ(PollNavigation(keys), cases[i].expected) << "case " << i;
+    }
+    EXPECT_EQ(PollNavigation(keys), Navigated{}) << "a step is reported once";
+    Input::ReleaseNavigation();
+}
+
+TEST_F(SourceTest, APadStepsOncePerPushAndConfirmsWithA) {
+    GamepadTouchSource pad;
+    pad.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTX, 32767), screen);
+    EXPECT_EQ(PollNavigation(pad).move, NavigationMove::Right);
+    pad.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTX, 30000), screen); // still leaning right
+    EXPECT_EQ(PollNavigation(pad).move, NavigationMove::None);
+    pad.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTX, 0), screen);
+    pad.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTY, 32767), screen); // down, as SDL reports it
+    EXPECT_EQ(PollNavigation(pad).move, NavigationMove::Down);
+    pad.HandleEvent(Axis(SDL_CONTROLLER_AXIS_LEFTY, 0), screen);
+    pad.HandleEvent(PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_DPAD_UP), screen);
+    EXPECT_EQ(PollNavigation(pad).move, NavigationMove::Up);
+    pad.HandleEvent(PadButton(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_DPAD_UP), screen);
+    pad.HandleEvent(PadButton(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), screen);
+    EXPECT_EQ(PollNavigation(pad), (Navigated{NavigationMove::None, true}));
+}
+
+TEST_F(SourceTest, WhileAnInterfaceCapturesNavigationKeysDragNothing) {
+    KeyboardTouchSource keys;
+    keys.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_D), screen);
+    Frame(keys);
+    Input::CaptureNavigation();
+    EXPECT_EQ(Frame(keys)[0].phase, TouchPhase::Canceled) << "the drag in progress is taken away";
+    EXPECT_TRUE(Frame(keys).empty());
+    keys.HandleEvent(Key(SDL_KEYDOWN, SDL_SCANCODE_W), screen);
+    EXPECT_TRUE(Frame(keys).empty());
+    Input::ReleaseNavigation();
+    // Still held once the interface lets go: the drag starts again from the centre.
+    ASSERT_EQ(Frame(keys).size(), 1u);
+    EXPECT_EQ(touches[0].phase, TouchPhase::Began);
+    EXPECT_EQ(touches[0].position, Vector2(360, 640));
+}

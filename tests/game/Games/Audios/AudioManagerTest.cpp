@@ -100,6 +100,22 @@ TEST_F(AudioManagerTest, LimitIsCountedInRealTimeEvenWhileGameTimeIsStopped) {
     EXPECT_EQ(audio.PlayDataList().size(), 2u) << "the expired records were reused";
 }
 
+// A play's end is stamped on the real clock: after a second of stopped play the game's time is
+// a second behind, and a sound started then (a button while paused) still counts its whole clip.
+TEST_F(AudioManagerTest, APlayStartedWhileGameTimeIsBehindCountsItsWholeClip) {
+    AudioManager& audio = Build();
+    Time::SetTimeScale(0.0f);
+    RunSeconds(1.0f);
+    ASSERT_EQ(Time::TimeSinceStart(), 0.0);
+    audio.PlaySE(SEType::AppearanceAndComplete);
+    ASSERT_EQ(audio.PlayDataList().size(), 1u);
+    EXPECT_NEAR(audio.PlayDataList()[0].EndTime, Time::RealtimeSinceStartup() + 0.5, 1e-4);
+    RunSeconds(0.25f);
+    EXPECT_EQ(audio.GetPlayingCount(SEType::AppearanceAndComplete), 1) << "half of the clip is still to come";
+    RunSeconds(0.3f);
+    EXPECT_EQ(audio.GetPlayingCount(SEType::AppearanceAndComplete), 0);
+}
+
 TEST_F(AudioManagerTest, PitchedPlaysCountForTheClipLengthNotForWhatIsHeard) {
     AudioManager& audio = Build();
 
@@ -199,9 +215,12 @@ TEST_F(AudioManagerTest, RequestsThatCannotSoundLeaveNoRecord) {
     const Case cases[] = {
         {SEType::None, nullptr},
         {SEType::CollectAndPayment, nullptr},
-        {SEType::MaxBlockHave, "無効な番号です。SEType[MaxBlockHave]"},
-        {static_cast<SEType>(9), "無効な番号です。SEType[9]"},
-        {static_cast<SEType>(-1), "無効な番号です。SEType[-1]"},
+        {SEType::MaxBlockHave,
+         "無効な番号です。SEType[MaxBlockHave] (SEParam has no sound at this index; nothing plays)"},
+        {static_cast<SEType>(9),
+         "無効な番号です。SEType[9] (SEParam has no sound at this index; nothing plays)"},
+        {static_cast<SEType>(-1),
+         "無効な番号です。SEType[-1] (SEParam has no sound at this index; nothing plays)"},
     };
     for (const Case& c : cases) {
         for (bool pitched : {false, true}) {

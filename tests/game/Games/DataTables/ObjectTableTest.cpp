@@ -37,6 +37,8 @@ protected:
     }
 
     void WriteTable(const std::string& text) { m_Assets.Write("Resources/DataTable/ObjectTable.json", text); }
+    // What the table's lines name: the file, not the resource path.
+    std::string File() const { return (m_Assets.Path() / "Resources/DataTable/ObjectTable.json").string(); }
     // Requests the load and runs frames until it is loaded; the number of frames it took.
     int LoadAndWait(const std::string& path = PATH, int maxFrames = 10) {
         m_Table->LoadTable(path);
@@ -189,15 +191,18 @@ TEST_P(BadObjectTableTest, IsReportedWithItsPositionAndLoadsNoRows) {
     EXPECT_TRUE(m_Table->IsLoaded());
     ASSERT_NE(m_Table->Elements(), nullptr);
     EXPECT_TRUE(m_Table->Elements()->empty());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(PATH) + ": " + GetParam().report))
+    EXPECT_TRUE(log.Contains(LogLevel::Error, File() + ": " + GetParam().report))
         << (log.Lines().empty() ? "no line" : log.Lines().front().text);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(PATH) + ": the object table has no rows"));
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "no rows"));
+    EXPECT_EQ(log.Count(LogLevel::Error), 1) << "one fault, one line";
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Texts, BadObjectTableTest,
     testing::Values(
-        BadTable{"TrailingComma", R"({"Elements": [{"Id": 1,}]})", "not valid JSON at byte 24"},
+        BadTable{
+            "TrailingComma", "{\"Elements\": [\n  {\"Id\": 1,}\n]}",
+            "not valid JSON at byte 27: [json.exception.parse_error.101] parse error at line 2, column 12"},
         BadTable{"Truncated", R"({"Elements": [{"Id": 1)", "not valid JSON at byte 23"},
         BadTable{"NumberBeyondADouble", R"({"Elements": [{"Id": 1e999}]})", "holds a number out of range"},
         BadTable{"TooDeep", DEEP_TABLE.c_str(), "nests 151 levels deep, more than 128"},
@@ -223,7 +228,7 @@ TEST_P(BadRowTest, IsDroppedWithAnErrorAndTheOtherRowsLoad) {
     EXPECT_EQ(m_Table->GetData(1)->NeedBlockNum, 1);
     EXPECT_EQ(m_Table->GetData(3)->NeedBlockNum, 3);
     EXPECT_EQ(m_Table->GetData(2), nullptr);
-    EXPECT_TRUE(log.Contains(LogLevel::Error, std::string(PATH) + ": /Elements/1" + GetParam().report))
+    EXPECT_TRUE(log.Contains(LogLevel::Error, File() + ": /Elements/1" + GetParam().report))
         << (log.Lines().empty() ? "no line" : log.Lines().front().text);
 }
 
@@ -250,6 +255,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadTable{"ProductionFromALargeFloat",
                  R"({"Id": 2, "ProductionLimit": 1, "Production": 4e9, "NeedBlockNum": 1})",
                  "/Production: number is out of range for an integer field"},
+        BadTable{"LimitBeyondWhatAFieldHolds",
+                 R"({"Id": 2, "ProductionLimit": 2147483647, "Production": 1, "NeedBlockNum": 1})",
+                 "/ProductionLimit: expected at most 10000 blocks on one field, found 2147483647"},
         BadTable{"NegativeCount", R"({"Id": 2, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": -5})",
                  "/NeedBlockNum: expected a count of 0 or more, found -5"},
         BadTable{"DuplicateId", R"({"Id": 1, "ProductionLimit": 9, "Production": 9, "NeedBlockNum": 9})",
@@ -264,9 +272,8 @@ TEST_F(ObjectTableTest, UnknownKeysAreWarningsAndTheRowsStillLoad) {
     ASSERT_TRUE(m_Table->IsLoaded());
     ASSERT_NE(m_Table->GetData(1), nullptr);
     EXPECT_EQ(m_Table->GetData(1)->NeedBlockNum, 4);
-    EXPECT_TRUE(log.Contains(LogLevel::Warning,
-                             std::string(PATH) + ": /Elements/0/NeedBlocknum: unknown key; ignored"));
-    EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string(PATH) + ": /Version: unknown key; ignored"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, File() + ": /Elements/0/NeedBlocknum: unknown key; ignored"));
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, File() + ": /Version: unknown key; ignored"));
     EXPECT_EQ(log.Count(LogLevel::Error), 0);
 }
 
@@ -285,12 +292,18 @@ TEST(ObjectTablePrerequisites, ObjectsThatCouldNeverAppearAreNamed) {
     };
     const Case cases[] = {
         {"Sound", {row(1, {}), row(2, {1, 0}), row(3, {1, 2})}, {}},
-        {"MissingRow", {row(1, {}), row(2, {7})}, {"object 2 waits for id 7, which no row has"}},
-        {"WaitsForItself", {row(1, {}), row(2, {1, 2})}, {"object 2 waits for itself"}},
-        {"TwoInACycle", {row(1, {}), row(2, {3}), row(3, {2})}, {"prerequisites form a cycle: 2 -> 3 -> 2"}},
+        {"MissingRow",
+         {row(1, {}), row(2, {7})},
+         {"/Elements/1/CompletedIds/0: object 2 waits for id 7, which no row has"}},
+        {"WaitsForItself",
+         {row(1, {}), row(2, {1, 2})},
+         {"/Elements/1/CompletedIds/1: object 2 waits for itself"}},
+        {"TwoInACycle",
+         {row(1, {}), row(2, {3}), row(3, {2})},
+         {"/Elements/1/CompletedIds: prerequisites form a cycle: 2 -> 3 -> 2"}},
         {"ThreeInACycleBehindAStart",
          {row(1, {}), row(5, {1, 7}), row(6, {5}), row(7, {6})},
-         {"prerequisites form a cycle: 5 -> 7 -> 6 -> 5"}},
+         {"/Elements/1/CompletedIds: prerequisites form a cycle: 5 -> 7 -> 6 -> 5"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -302,18 +315,32 @@ TEST(ObjectTablePrerequisites, ObjectsThatCouldNeverAppearAreNamed) {
         chain.push_back(row(id, {id == 100000 ? 1 : id + 1}));
     const std::vector<std::string> problems = ObjectTable::CheckPrerequisites(chain);
     ASSERT_EQ(problems.size(), 1u);
-    EXPECT_EQ(problems[0].rfind("prerequisites form a cycle: 1 -> 2 -> 3", 0), 0u) << problems[0];
+    EXPECT_EQ(problems[0].rfind("/Elements/0/CompletedIds: prerequisites form a cycle: 1 -> 2 -> 3", 0), 0u)
+        << problems[0];
     EXPECT_NE(problems[0].find("(100001 ids)"), std::string::npos) << problems[0];
 }
 
-TEST_F(ObjectTableTest, PrerequisiteProblemsAreReportedAtLoadWithTheFile) {
-    WriteTable(
-        R"({"Elements": [{"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1, "CompletedIds": [4]}]})");
+// The path is the row's place in the file, which a dropped row before it does not move.
+TEST_F(ObjectTableTest, PrerequisiteProblemsAreReportedAtLoadWithTheFileAndPath) {
+    WriteTable(R"({"Elements": [{"Id": "bad"},
+        {"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1, "CompletedIds": [0, 4]}]})");
     LogCapture log;
     LoadAndWait(PATH, 10);
     ASSERT_TRUE(m_Table->IsLoaded());
-    EXPECT_TRUE(
-        log.Contains(LogLevel::Error, std::string(PATH) + ": object 1 waits for id 4, which no row has"));
+    EXPECT_TRUE(log.Contains(
+        LogLevel::Error, File() + ": /Elements/1/CompletedIds/1: object 1 waits for id 4, which no row has"));
+}
+
+// A null list of prerequisites is written out empty, as a missing key is.
+TEST_F(ObjectTableTest, NullPrerequisitesReadAsNone) {
+    WriteTable(R"({"Elements": [
+        {"Id": 1, "ProductionLimit": 1, "Production": 1, "NeedBlockNum": 1, "CompletedIds": null}]})");
+    LogCapture log;
+    LoadAndWait(PATH, 10);
+    ASSERT_NE(m_Table->GetData(1), nullptr);
+    EXPECT_FALSE(m_Table->GetData(1)->HaveAppearanceCondition());
+    EXPECT_TRUE(log.Lines().empty());
+    EXPECT_EQ(m_Table->ObjectCount(), 1u);
 }
 
 class ShippedObjectTableTest : public TestSupport::WorldTest {};

@@ -187,14 +187,17 @@ TEST_F(EffectManagerTest, TypesWithoutATemplateCreateNothing) {
         {NO_TEMPLATE, false, {}},
         {EffectType::NonPlayerAppearance,
          false,
-         {"無効な番号です。EffectType[NonPlayerAppearance]",
-          "エフェクト[NonPlayerAppearance]が登録されていません。"}},
+         {"無効な番号です。EffectType[NonPlayerAppearance] (EffectParam has no effect at this index)",
+          "エフェクト[NonPlayerAppearance]が登録されていません。 (no effect template is set for it; nothing "
+          "is shown)"}},
         {static_cast<EffectType>(9),
          false,
-         {"無効な番号です。EffectType[9]", "エフェクト[9]が登録されていません。"}},
+         {"無効な番号です。EffectType[9] (EffectParam has no effect at this index)",
+          "エフェクト[9]が登録されていません。 (no effect template is set for it; nothing is shown)"}},
         {static_cast<EffectType>(-1),
          false,
-         {"無効な番号です。EffectType[-1]", "エフェクト[-1]が登録されていません。"}},
+         {"無効な番号です。EffectType[-1] (EffectParam has no effect at this index)",
+          "エフェクト[-1]が登録されていません。 (no effect template is set for it; nothing is shown)"}},
     };
     for (const Case& c : cases) {
         const std::string name = EffectParam::EffectTypeName(c.type);

@@ -2,6 +2,7 @@
 #include "Games/Fades/FadeManager.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
+#include "engine/input/InputSystem.h"
 #include "engine/scene/SceneLoader.h"
 #include "engine/scene/Template.h"
 #include "engine/ui/Canvas.h"
@@ -60,6 +61,7 @@ protected:
             Touch t;
             t.position = {360, 640};
             t.phase = phase;
+            World().GetSystem<Engine::InputSystem>().BeginFrame(); // these touches take its place
             Input::SetTouches({t});
             Frame(DT);
         }

@@ -1,4 +1,5 @@
 #include "Games/Saves/SaveDataManager.h"
+#include "Games/DataTables/ObjectTable.h"
 #include "Libraries/Files/AtomicFile.h"
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
@@ -178,7 +179,7 @@ TEST_F(SaveDataManagerTest, WhateverLiesAtTheSavePathIsKeptAsideAndNeverCrashesO
         std::function<void()> place;
         bool keptAsText; // the kept copy holds the very bytes
     };
-    std::string deep = R"({"object_data":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    std::string deep = std::string(100000, '[') + std::string(100000, ']');
     std::string huge = R"({"object_data":[],"clear_count":1,"pad":")" +
                        std::string(SaveDataManager::MAX_FILE_BYTES, 'x') + "\"}";
     auto text = [this](std::string content) {
@@ -189,9 +190,11 @@ TEST_F(SaveDataManagerTest, WhateverLiesAtTheSavePathIsKeptAsideAndNeverCrashesO
         {"cut short", text(R"({"object_data":[{"object_id":1,)"), true},
         {"null", text("null"), true},
         {"an array", text("[]"), true},
-        {"a number beyond a double", text(R"({"object_data":[{"object_id":1e999}],"clear_count":1})"), true},
+        {"a number beyond a double", text("1e999"), true},
         {"nested 100000 deep", text(deep), true},
-        {"larger than 1 MiB", text(huge), true},
+        {"an object of no known key", text(R"({"objects":[{"object_id":1}]})"), true},
+        {"an empty object", text("{}"), true},
+        {"larger than a save may be", text(huge), true},
         {"binary noise", text(std::string("\xff\xfe\x00{\"", 5)), true},
         {"a folder", [this] { m_Data.Write("savedata.json/inside", "x"); }, false},
         {"a link to a good save",
@@ -241,9 +244,13 @@ TEST_F(SaveDataManagerTest, WhateverLiesAtTheSavePathIsKeptAsideAndNeverCrashesO
 TEST_F(SaveDataManagerTest, ABadEntryIsDroppedAndTheRestOfTheProgressKept) {
     struct Case {
         const char* name;
-        const char* entry;
+        std::string entry;
         const char* path; // named in the warning
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    const std::string longText = R"({"object_id":")" + std::string(1000000, '5') + "\"}";
+    // More than a whole settings-sized file: the save as a whole is still read.
+    const std::string mebibyte = R"({"object_id":5,"state":")" + std::string(1024 * 1024 + 16, 'n') + "\"}";
     const Case cases[] = {
         {"state above 2", R"({"object_id":5,"state":3})", "/object_data/1/state"},
         {"state below 0", R"({"object_id":5,"state":-1})", "/object_data/1/state"},
@@ -257,6 +264,16 @@ TEST_F(SaveDataManagerTest, ABadEntryIsDroppedAndTheRestOfTheProgressKept) {
          "/object_data/1/paid_block_num"},
         {"id as a float", R"({"object_id":1e300})", "/object_data/1/object_id"},
         {"entry not an object", R"([5])", "/object_data/1"},
+        {"a number beyond a double", R"({"object_id":5,"paid_block_num":1e999})", "/object_data/1"},
+        {"NaN", R"({"object_id":5,"state":NaN})", "/object_data/1: not valid JSON"},
+        {"a broken string", "{\"object_id\":5,\"state\":\"\xff\x01\"}", "/object_data/1: not valid JSON"},
+        {"a trailing comma inside", R"({"object_id":5,})", "/object_data/1: not valid JSON"},
+        {"nested 100000 deep", deep, "/object_data/1: nests 100000 levels deep"},
+        {"a 1 MB string", longText, "/object_data/1/object_id: expected a whole number"},
+        {"a string of over a mebibyte", mebibyte, "/object_data/1/state"},
+        {"no id", R"({"state":2,"paid_block_num":5})", "/object_data/1: has no object_id"},
+        {"an id used before", R"({"object_id":1,"state":0})",
+         "/object_data/1/object_id: 1 is already used by /object_data/0"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -279,7 +296,9 @@ TEST_F(SaveDataManagerTest, ABadEntryIsDroppedAndTheRestOfTheProgressKept) {
         ASSERT_NE(record->GetObjectData(3), nullptr);
         EXPECT_EQ(record->GetObjectData(3)->state, State::Opened);
         EXPECT_EQ(record->clear_count, 2);
-        EXPECT_TRUE(log.Contains(LogLevel::Warning, std::string(c.path) + ":")) << c.path;
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, c.path)) << c.path;
+        for (const LogLine& line : log.Lines())
+            EXPECT_LT(line.text.size(), 600u) << "a log line names the fault, it does not dump the entry";
         EXPECT_EQ(log.Count(LogLevel::Error), 0);
         EXPECT_EQ(ReadText(BrokenPath()), original);
         EXPECT_EQ(ReadText(SavePath()), original) << "the file keeps its progress until it is replaced";
@@ -297,6 +316,112 @@ TEST_F(SaveDataManagerTest, ABadClearCountReadsZeroAndKeepsTheEntries) {
     EXPECT_NE(manager.SaveData()->GetObjectData(1), nullptr);
     EXPECT_TRUE(log.Contains(LogLevel::Warning, "/clear_count"));
     EXPECT_TRUE(fs::exists(BrokenPath()));
+}
+
+// A save whose shape is wrong is kept aside like any broken file before the first write.
+TEST_F(SaveDataManagerTest, EntriesThatAreNoListAreKeptAsideBeforeTheFileIsReplaced) {
+    for (const char* original :
+         {R"({"object_data":null,"clear_count":2})", R"({"object_data":{},"clear_count":2})"}) {
+        SCOPED_TRACE(original);
+        for (int i = 0; i < SaveDataManager::MAX_BROKEN_COPIES; ++i)
+            fs::remove_all(BrokenPath(i));
+        m_Data.Write("savedata.json", original);
+        LogCapture log;
+        SaveDataManager& manager = LoadedRun();
+        EXPECT_EQ(manager.SaveData()->clear_count, 2);
+        EXPECT_TRUE(log.Contains(LogLevel::Warning, "/object_data: expected an array"));
+        Frames(1);
+        ASSERT_TRUE(manager.Flush());
+        EXPECT_EQ(ReadText(BrokenPath()), original);
+        EXPECT_EQ(ReadText(SavePath()), R"({"object_data":[],"clear_count":2})");
+    }
+}
+
+// 27,000 empty entries beside the real ones: they are dropped, the warnings say how many without
+// a line each, and the file written back is no larger than the real progress.
+TEST_F(SaveDataManagerTest, EntriesWithoutAnIdAreDroppedAndTheirWarningsSummed) {
+    std::string text =
+        R"({"object_data":[{"object_id":1,"state":2,"paid_block_num":30,"created_block_num":0})";
+    for (int i = 0; i < 27000; ++i)
+        text += ",{}";
+    text += R"(],"clear_count":1})";
+    m_Data.Write("savedata.json", text);
+    LogCapture log;
+    SaveDataManager& manager = LoadedRun();
+    EXPECT_EQ(manager.SaveData()->object_data->size(), 1u);
+    EXPECT_LE(log.Count(LogLevel::Warning), 20);
+    EXPECT_TRUE(log.Contains(LogLevel::Warning, "and 26990 more"));
+    Frames(1);
+    ASSERT_TRUE(manager.Flush());
+    EXPECT_EQ(ReadText(SavePath()), EXAMPLE);
+}
+
+namespace {
+// Reads its rows straight from a text, without the resources manager.
+class TextObjectTable : public Games::DataTables::ObjectTable {
+public:
+    void Load(const std::string& text) { OnCompletedLoad(text); }
+};
+constexpr const char* TWO_ROWS = R"({"Elements": [
+    {"Id": 1, "ProductionLimit": 1, "Production": 1, "CompletedIds": [], "NeedBlockNum": 1},
+    {"Id": 2, "ProductionLimit": 1, "Production": 1, "CompletedIds": [1], "NeedBlockNum": 1}]})";
+} // namespace
+
+// The file never holds more entries than the table lists objects: those of its objects first,
+// then entries of other ids in their order while there is room. A change waits for the table.
+TEST_F(SaveDataManagerTest, TheWrittenSaveIsBoundedByTheObjectTable) {
+    m_Data.Write("savedata.json", R"({"object_data":[{"object_id":7,"state":1},{"object_id":1,"state":2},)"
+                                  R"({"object_id":8,"state":1}],"clear_count":0})");
+    SaveDataManager& manager = LoadedRun();
+    auto* table = SceneObject::Create("Table")->AddComponent<TextObjectTable>();
+    manager.SaveCurrentProgressAtOnce();
+    Frames(2);
+    EXPECT_FALSE(manager.Flush()) << "nothing is written before the table says which objects exist";
+    EXPECT_EQ(manager.SaveFilesWritten(), 0);
+
+    table->Load(TWO_ROWS);
+    Frames(1);
+    ASSERT_TRUE(manager.Flush());
+    EXPECT_EQ(ReadText(SavePath()),
+              R"({"object_data":[{"object_id":7,"state":1,"paid_block_num":0,"created_block_num":0},)"
+              R"({"object_id":1,"state":2,"paid_block_num":0,"created_block_num":0}],"clear_count":0})");
+    EXPECT_EQ(manager.SaveData()->object_data->size(), 3u) << "the record in memory is left whole";
+
+    manager.SaveData()->AddNewObjectData(2, State::Opened, 0);
+    ASSERT_TRUE(Save(manager));
+    const SaveData* written = LoadedRun().SaveData();
+    ASSERT_EQ(written->object_data->size(), 2u) << "a new object of the table takes the unknown id's room";
+    EXPECT_NE(written->GetObjectData(1), nullptr);
+    EXPECT_NE(written->GetObjectData(2), nullptr);
+}
+
+// A table that failed to load hides every object: a reset on the stage must not erase them.
+TEST_F(SaveDataManagerTest, NothingIsWrittenWhileTheObjectTableHasNoRows) {
+    m_Data.Write("savedata.json", EXAMPLE);
+    SaveDataManager& manager = LoadedRun();
+    SceneObject::Create("Table")->AddComponent<TextObjectTable>()->Load(R"({"Elements": [{"Id": 1,}]})");
+    LogCapture log;
+    manager.ResetSaveData(false);
+    manager.SaveCurrentProgressAtOnce();
+    Frames(2);
+    manager.SaveCurrentProgressAtOnce();
+    Frames(2);
+    manager.Flush();
+    EXPECT_EQ(ReadText(SavePath()), EXAMPLE);
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "the object table has no rows"));
+}
+
+// Reading the file again hands a change that still waits for the interval to the writer first.
+TEST_F(SaveDataManagerTest, LoadingAgainKeepsAChangeThatWaitsForTheInterval) {
+    SaveDataManager& manager = LoadedRun();
+    manager.SaveData()->AddNewObjectData(1, State::Opened, 0);
+    ASSERT_TRUE(Save(manager));
+    manager.SaveData()->GetObjectData(1)->paid_block_num = 9;
+    manager.SaveCurrentProgress();
+    manager.LoadSaveData();
+    ASSERT_NE(manager.SaveData()->GetObjectData(1), nullptr);
+    EXPECT_EQ(manager.SaveData()->GetObjectData(1)->paid_block_num, 9);
 }
 
 TEST_F(SaveDataManagerTest, BrokenCopiesAreNumberedAndTheOldestIsDroppedPastFive) {

@@ -36,17 +36,41 @@ TEST(SaveDataRecord, AddNewObjectDataAddsOnceAndKeepsThePaidCount) {
 
 TEST(SaveDataRecord, DuplicateIdsResolveToTheFirstEntry) {
     SaveData record;
-    std::string error;
-    ASSERT_TRUE(SaveData::FromJson(R"({"object_data":[{"object_id":4,"state":1,"paid_block_num":10},)"
-                                   R"({"object_id":4,"state":2,"paid_block_num":20}],"clear_count":0})",
-                                   record, error))
-        << error;
+    record.object_data.emplace();
+    record.object_data->push_back({4, State::Opened, 10, 0});
+    record.object_data->push_back({4, State::Completed, 20, 0});
     ASSERT_NE(record.GetObjectData(4), nullptr);
     EXPECT_EQ(record.GetObjectData(4)->paid_block_num, 10);
     record.AddNewObjectData(4, State::Completed, 6);
     EXPECT_EQ(record.object_data->size(), 2u);
     EXPECT_EQ(record.object_data->front().created_block_num, 6);
     EXPECT_EQ(record.object_data->back().created_block_num, 0) << "the second duplicate is left alone";
+}
+
+// What may be written for a game of `capacity` objects: entries of its objects always, entries of
+// other ids in their order while there is room.
+TEST(SaveDataRecord, BoundedKeepsTheTablesObjectsAndUnknownIdsWhileThereIsRoom) {
+    SaveData record;
+    record.SetClearCount(3);
+    for (int id : {9, 1, 8, 2, 7})
+        record.AddNewObjectData(id, State::Opened, 0);
+    const auto known = [](int32_t id) { return id == 1 || id == 2; };
+    struct Case {
+        size_t capacity;
+        std::vector<int> ids;
+    };
+    const Case cases[] = {{2, {1, 2}},           {3, {9, 1, 2}}, {4, {9, 1, 8, 2}},
+                          {10, {9, 1, 8, 2, 7}}, {1, {1}},       {0, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.capacity);
+        const SaveData bounded = record.Bounded(known, c.capacity);
+        std::vector<int> ids;
+        for (const SaveData::ObjectData& entry : *bounded.object_data)
+            ids.push_back(entry.object_id);
+        EXPECT_EQ(ids, c.ids);
+        EXPECT_EQ(bounded.clear_count, 3);
+    }
+    EXPECT_EQ(record.object_data->size(), 5u) << "the record itself is left whole";
 }
 
 TEST(SaveDataRecord, ClearCount) {
@@ -75,9 +99,7 @@ TEST(SaveDataJson, ReadsKeysByNameWithDefaults) {
         int clearCount;
     };
     const Case cases[] = {
-        {"{}", 0, 0},
         {R"({"clear_count":4})", 0, 4},
-        {R"({"object_data":null,"clear_count":2})", 0, 2},
         {R"({"object_data":[],"clear_count":1})", 0, 1},
         {R"({"clear_count":3,"future_key":"x","object_data":[{"state":1,"object_id":6,"extra":true}]})", 1,
          3},
@@ -110,9 +132,11 @@ TEST(SaveDataJson, RejectsTextThatIsNoRecord) {
         {R"({"object_data":[{"object_id":1,)", "not valid JSON at byte 32"},
         {"null", "expected one JSON object, found null"},
         {"[]", "expected one JSON object, found array"},
-        {R"({"object_data":[{"object_id":1e999}]})", "holds a number out of range"},
-        {R"({"clear_count":-1e400})", "holds a number out of range"},
-        {"{\"a\":" + std::string(129, '[') + std::string(129, ']') + "}", "more than 128"},
+        {"1e999", "holds a number out of range"},
+        {"{}", "holds neither object_data nor clear_count"},
+        {"{\"a\":" + std::string(129, '[') + std::string(129, ']') + "}", "no save of this game"},
+        {"{\"object_data\":[] \"clear_count\":1}", "not valid JSON"},
+        {"{\"object_data\":[{\"object_id\":\"1}]}", "not valid JSON"},
         {std::string(100000, '[') + std::string(100000, ']'), "more than 128"},
         {std::string(100000, '{'), "more than 128"},
     };
@@ -138,12 +162,27 @@ TEST(SaveDataJson, RejectsTextThatIsNoRecord) {
 // its JSON path and type, never its content, and keeps everything else.
 TEST(SaveDataJson, DropsOnlyTheEntriesItCannotUse) {
     struct Case {
-        const char* text;
+        std::string text;
         size_t entries;
         int clearCount;
         const char* dropped;
     };
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     const Case cases[] = {
+        {R"({"object_data":null,"clear_count":2})", 0, 2, "/object_data: expected an array, found null"},
+        {R"({"object_data":{},"clear_count":2})", 0, 2, "/object_data: expected an array, found object"},
+        {R"({"object_data":[{"state":1},{"object_id":2}]})", 1, 0, "/object_data/0: has no object_id"},
+        {R"({"object_data":[{"object_id":2},{"object_id":2,"state":1}]})", 1, 0,
+         "/object_data/1/object_id: 2 is already used by /object_data/0; the entry is dropped"},
+        {R"({"object_data":[{"object_id":1e999},{"object_id":2}]})", 1, 0,
+         "/object_data/0: holds a number out of range"},
+        {R"({"object_data":[{"object_id":NaN},{"object_id":2}]})", 1, 0, "/object_data/0: not valid JSON"},
+        {R"({"object_data":[)" + deep + R"(,{"object_id":2}]})", 1, 0,
+         "/object_data/0: nests 100000 levels deep"},
+        {R"({"object_data":[{"object_id":2},]})", 1, 0, "/object_data/1: not valid JSON"},
+        {R"({"object_data":[{"object_id":2}],"object_data":[]})", 1, 0, "/object_data: the key is repeated"},
+        {R"({"clear_count":-1e400})", 0, 0, "/clear_count: holds a number out of range"},
+        {R"({"\x":1,"clear_count":1})", 0, 1, "a key is not a valid JSON string"},
         {R"({"object_data":5,"clear_count":1})", 0, 1, "/object_data: expected an array, found number"},
         {R"({"object_data":[1,{"object_id":2}]})", 1, 0, "/object_data/0: expected an object, found number"},
         {R"({"object_data":[{"object_id":"1"},{"object_id":2}]})", 1, 0,
@@ -168,7 +207,7 @@ TEST(SaveDataJson, DropsOnlyTheEntriesItCannotUse) {
         {R"({"clear_count":"3"})", 0, 0, "found string"},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.text);
+        SCOPED_TRACE(c.text.substr(0, 80));
         SaveData record;
         std::string error;
         std::vector<std::string> dropped;
@@ -177,7 +216,7 @@ TEST(SaveDataJson, DropsOnlyTheEntriesItCannotUse) {
         EXPECT_EQ(record.clear_count, c.clearCount);
         ASSERT_EQ(dropped.size(), 1u);
         EXPECT_NE(dropped[0].find(c.dropped), std::string::npos) << dropped[0];
-        EXPECT_EQ(dropped[0].find("deep"), std::string::npos) << "the value is not dumped";
+        EXPECT_EQ(dropped[0].find("\"deep\""), std::string::npos) << "the value is not dumped";
     }
     // The extremes of the ranges are kept.
     SaveData record;

@@ -307,7 +307,11 @@ TEST_F(SettingsManagerTest, FileWithBadValuesStaysAndItsGoodValuesCount) {
 TEST_F(SettingsManagerTest, ApplyReachesVibrationAndTheGraphicsSeam) {
     std::vector<Quality> applied;
     EXPECT_FALSE(SettingsManager::HasGraphicsTiers());
-    SettingsManager::SetGraphicsQualityHandler([&](Quality q) { applied.push_back(q); });
+    // A renderer on which everything above low is slow.
+    SettingsManager::SetGraphicsQualityHandler([&](Quality q) {
+        applied.push_back(q);
+        return q != Quality::Low;
+    });
     EXPECT_TRUE(SettingsManager::HasGraphicsTiers());
     SettingsManager::Instance().Load();
     SettingsManager::Instance().Set(Changed());
@@ -317,4 +321,9 @@ TEST_F(SettingsManagerTest, ApplyReachesVibrationAndTheGraphicsSeam) {
     EXPECT_EQ(Libraries::Devices::Vibration::RequestCount(), 0);
     ASSERT_FALSE(applied.empty());
     EXPECT_EQ(applied.back(), Quality::Medium);
+    EXPECT_TRUE(SettingsManager::Instance().IsGraphicsQualitySlow());
+    GameSettings low = Changed();
+    low.graphics_quality = Quality::Low;
+    SettingsManager::Instance().Set(low);
+    EXPECT_FALSE(SettingsManager::Instance().IsGraphicsQualitySlow());
 }

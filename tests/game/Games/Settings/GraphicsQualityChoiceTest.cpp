@@ -47,8 +47,24 @@ TEST(GraphicsQualityChoiceTest, ThePlayersChoiceOnThePanelEndsTheCommandLinesHol
     EXPECT_EQ(choice.TierFor(Quality::Medium), QualityTier::Medium);
 }
 
+TEST(GraphicsQualityChoiceTest, TiersAboveLowAreSlowOnlyOnASoftwareRenderer) {
+    // The renderer's pick is low exactly for a software rasterizer.
+    struct Case {
+        QualityTier pick, tier;
+        bool slow;
+    };
+    const Case cases[] = {
+        {QualityTier::Low, QualityTier::Low, false},   {QualityTier::Low, QualityTier::Medium, true},
+        {QualityTier::Low, QualityTier::High, true},   {QualityTier::Medium, QualityTier::High, false},
+        {QualityTier::High, QualityTier::High, false}, {QualityTier::High, QualityTier::Low, false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(GraphicsQualityChoice(std::nullopt, c.pick).IsSlow(c.tier), c.slow)
+            << QualityTierName(c.pick) << " pick, " << QualityTierName(c.tier) << " tier";
+}
+
 TEST(GraphicsQualityChoiceTest, WithoutARendererThereAreNoTiersToOffer) {
-    Games::Settings::SettingsManager::SetGraphicsQualityHandler([](Quality) {});
+    Games::Settings::SettingsManager::SetGraphicsQualityHandler([](Quality) { return false; });
     GraphicsQualityChoice::Install(); // no running window
     EXPECT_FALSE(Games::Settings::SettingsManager::HasGraphicsTiers());
 }

@@ -3,6 +3,7 @@
 #include "Games/Touchies/JoystickView.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
 #include "Games/Touchies/TouchController.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Graphic.h"
@@ -91,6 +92,7 @@ TEST_F(JoystickViewTest, RingStaysWhereTheFingerWentDownAndTheKnobFollowsUpToFul
                                  c.down.x, c.down.y, c.drag.x, c.drag.y));
         m_World.reset(); // a fresh stage for each case
         m_World = std::make_unique<Engine::World>();
+        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
         Build(c.screen);
         Steps(1);

@@ -138,3 +138,41 @@ TEST(StateManagerTest, TheGivenTableIsKeptNotCopied) {
     sm.ClearStates();
     EXPECT_TRUE(table->empty());
 }
+
+// A state that restarts its own machine from inside its function (as an owner's callback might)
+// must finish running with its captures alive; the restarted state runs on the next Update.
+TEST(StateManagerTest, AStateMayRestartItsOwnMachineWhileItRuns) {
+    struct Capture {
+        int* destroyed;
+        int value = 7;
+        Capture(int* d) : destroyed(d) {}
+        Capture(const Capture&) = default;
+        ~Capture() { ++*destroyed; }
+    };
+    int destroyed = 0;
+    int seenValue = 0;
+    int destroyedWhileRunning = -1;
+    std::vector<std::string> calls;
+    StateManager<int> sm;
+    sm.SetImmediateExecution(true);
+    sm.AddState(A, [&sm, &calls, &seenValue, &destroyed, &destroyedWhileRunning, c = Capture(&destroyed)] {
+        calls.push_back("A");
+        const int before = destroyed;
+        sm.TransState(B);
+        destroyedWhileRunning = destroyed - before;
+        seenValue = c.value;
+        return sm.CurrState();
+    });
+    sm.AddState(B, [&] {
+        calls.push_back("B");
+        return sm.CurrState();
+    });
+    sm.TransState(A);
+    sm.Update();
+    EXPECT_EQ(destroyedWhileRunning, 0) << "the running function was destroyed under itself";
+    EXPECT_EQ(seenValue, 7);
+    EXPECT_EQ(sm.CurrState(), B);
+    EXPECT_EQ(calls, (std::vector<std::string>{"A"}));
+    sm.Update();
+    EXPECT_EQ(calls, (std::vector<std::string>{"A", "B"}));
+}

@@ -232,3 +232,29 @@ TEST_F(NumberUITest, CountingToTheTopOfTheIntRangeDoesNotWrap) {
     Run(1.0f);
     EXPECT_EQ(Number().DisplayValue(), 2147483647);
 }
+
+// The format is checked when it is set, a redraw only formats: a broken one from the scene is
+// reported as the scene loads, before anything is drawn, and one on a label that was never
+// active is checked at its first redraw.
+TEST_F(NumberUITest, AFormatFromTheSceneIsCheckedOnceBeforeTheFirstRedraw) {
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active" : "never active");
+        m_World.reset();
+        Time::Reset();
+        m_World = std::make_unique<Engine::World>();
+        m_World->CreateScene("Test");
+        LogCapture log;
+        const std::string doc = std::string(R"({"name": "T", "objects": [{"name": "Score", "active": )") +
+                                (active ? "true" : "false") + R"(, "components": [
+            {"type": "Text"}, {"type": "NumberUI", "m_Text": "Score", "m_Format": "D5"}]}]})";
+        World().BeginActivationBatch();
+        ASSERT_TRUE(SceneLoader::LoadSceneDocument(*World().ActiveScene(), Json::parse(doc), "number-ui"));
+        World().EndActivationBatch();
+        EXPECT_EQ(log.Count(LogLevel::Error), active ? 1 : 0);
+        Number().SetValue(42);
+        Number().SetValue(43);
+        EXPECT_EQ(Label().GetText(), "43");
+        EXPECT_EQ(log.Count(LogLevel::Error), 1);
+        EXPECT_TRUE(log.Contains(LogLevel::Error, "'D5'"));
+    }
+}

@@ -26,7 +26,9 @@ const std::shared_ptr<Engine::Material>& BlockColorParam::BaseMaterial() const {
 
 Engine::Color BlockColorParam::GetColor(int index) const {
     if (index < 0 || index >= static_cast<int>(m_Colors.size())) {
-        Engine::Log::Error("不明な色が選択されました. Idx[{}]", index);
+        Engine::Log::Error(
+            "不明な色が選択されました. Idx[{}] (the palette has no colour at this index; white is used)",
+            index);
         return Engine::Color::White();
     }
     return m_Colors[static_cast<size_t>(index)];

@@ -31,7 +31,11 @@ void StageObject::Init() {
     const DataTables::ObjectTable::Data* row = table->GetData(m_ObjectId);
     if (!row) {
         m_ObjectTableData.reset();
-        Engine::Log::Error("不明なオブジェクトIDです. ID[{}]", m_ObjectId);
+        // A table of no rows has said so once already; one line per object would only repeat it.
+        if (!table->Elements() || !table->Elements()->empty())
+            Engine::Log::Error("不明なオブジェクトIDです. ID[{}] (no row of the object table has this id; "
+                               "'{}' is left without progress)",
+                               m_ObjectId, GetSceneObject()->Name());
         return;
     }
     m_ObjectTableData = *row;
@@ -45,8 +49,10 @@ void StageObject::Init() {
 }
 
 void StageObject::ApplyState(bool immediate) {
-    if (m_ObjectData)
-        ChangeDispModel(m_ObjectData->State(), immediate);
+    if (!m_ObjectData)
+        return;
+    m_IsShown = true;
+    ChangeDispModel(m_ObjectData->State(), immediate);
 }
 
 void StageObject::CheckState() {
@@ -105,7 +111,7 @@ bool StageObject::LoadObjectData() {
         return false;
     }
     const DataTables::ObjectTable::Data& row = *m_ObjectTableData;
-    const Saves::SaveData::ObjectData* record = saveData->GetObjectData(m_ObjectId);
+    Saves::SaveData::ObjectData* record = saveData->GetObjectData(m_ObjectId);
     if (!record) {
         ObjectState state = ObjectState::Completed;
         if (row.HaveAppearanceCondition())
@@ -117,6 +123,9 @@ bool StageObject::LoadObjectData() {
     m_ObjectData = std::make_shared<Objects::ObjectData>(
         record->object_id, record->state, std::vector<int>(row.CompletedIds.begin(), row.CompletedIds.end()),
         record->paid_block_num, row.NeedBlockNum, record->created_block_num);
+    // The rules may move a state written under another table (a lowered need, a new row): the
+    // record follows, since the objects that wait for this one test the records.
+    record->state = m_ObjectData->State();
     m_ObjectDataConnections = {
         m_ObjectData->OnChangedValueAction().Connect(this, &StageObject::OnChangedSaveValue),
         m_ObjectData->OnChangedStateAction().Connect(this, &StageObject::OnChangedState),
@@ -185,6 +194,9 @@ void StageObject::OnChangedSaveValue() {
 }
 
 void StageObject::OnChangedState(ObjectState state) {
+    // A state that moves while the stage loads is shown at once by the manager's ApplyState.
+    if (!m_IsShown)
+        return;
     // Live changes always present themselves.
     ChangeDispModel(state, false);
     if (state == ObjectState::Completed)

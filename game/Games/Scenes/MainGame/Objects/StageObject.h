@@ -53,7 +53,8 @@ public:
     // Once, by the manager after every object has registered: finds the row, builds the progress
     // record from the save and initialises the fields.
     void Init();
-    // Shows the record's state; immediate skips the presentations (loading).
+    // Shows the record's state; immediate skips the presentations (loading). Until the first call
+    // a state change only reaches the save record: nothing is shown or announced.
     void ApplyState(bool immediate);
     void CheckState();
     bool ExistNeedCompletedObjectId(int objectId) const;
@@ -119,6 +120,8 @@ private:
     Engine::Action<StageObject*> m_OnCompleteAction;
     Engine::Action<StageObject*> m_OnAppearanceAction;
     ObjectState m_CurrentState = ObjectState::Closed;
+    // ApplyState has shown the record's state: from then on state changes are presented live.
+    bool m_IsShown = false;
 };
 
 } // namespace Games::Scenes::MainGame::Objects

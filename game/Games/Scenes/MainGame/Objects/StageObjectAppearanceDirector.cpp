@@ -49,11 +49,11 @@ void StageObjectAppearanceDirector::PlayObjectStep() {
     PlayScalers();
     if (m_Root)
         m_Root->SetActive(true);
-    if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
-        audio->PlaySE(Audios::SEParam::SEType::Appearance);
+    // The appearance has a sound of its own; the completion's sound belongs to the complete
+    // director, which is all that an object opened and completed at once presents.
     if (m_EffectRoot)
         if (Audios::AudioManager* audio = Audios::AudioManager::Instance())
-            audio->PlaySE(Audios::SEParam::SEType::AppearanceAndComplete);
+            audio->PlaySE(Audios::SEParam::SEType::Appearance);
 }
 
 } // namespace Games::Scenes::MainGame::Objects

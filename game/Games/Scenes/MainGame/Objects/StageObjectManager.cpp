@@ -30,6 +30,7 @@ void StageObjectManager::Init() {
     for (size_t i = 0; i < m_StageObjects.size(); ++i)
         if (StageObject* stageObject = m_StageObjects[i].Get())
             stageObject->Init();
+    OpenObjectsWaitingForLoadedOnes();
     for (size_t i = 0; i < m_StageObjects.size(); ++i)
         if (StageObject* stageObject = m_StageObjects[i].Get())
             stageObject->ApplyState(true);
@@ -37,6 +38,22 @@ void StageObjectManager::Init() {
     m_ProcessingCompleteDirectorCount = 0;
     RebuildNavigation();
     StartMoveNonPlayers();
+}
+
+void StageObjectManager::OpenObjectsWaitingForLoadedOnes() {
+    // Rounds until nothing moves: an object may wait for one registered after it. Each object
+    // leaves Closed at most once, so this ends.
+    for (bool moved = true; moved;) {
+        moved = false;
+        for (size_t i = 0; i < m_StageObjects.size(); ++i) {
+            StageObject* stageObject = m_StageObjects[i].Get();
+            const ObjectData* data = stageObject ? stageObject->ObjectData() : nullptr;
+            if (!data || data->State() != StageObject::ObjectState::Closed)
+                continue;
+            stageObject->CheckState();
+            moved = moved || data->State() != StageObject::ObjectState::Closed;
+        }
+    }
 }
 
 void StageObjectManager::OnDestroy() {

@@ -39,6 +39,10 @@ protected:
     void OnDestroy() override;
 
 private:
+    // A save written under another table can hold a Closed object whose prerequisites are
+    // complete (one completed only while loading, say): it opens, or completes, before anything
+    // is shown.
+    void OpenObjectsWaitingForLoadedOnes();
     void OnAppearanceObject(StageObject* stageObject);
     void OnCompleteObject(StageObject* completed);
     void OnCompletedObjectAppearance();

@@ -40,6 +40,8 @@ void FieldLabelUI::Build() {
             AddPlate(*tmpl, *source, 0.0f);
     }
     if (Engine::World::HasCurrent())
+        m_Notice.Reset(Engine::World::Current().FindObjectOfType<DataFolderNotice>(true));
+    if (Engine::World::HasCurrent())
         if (const auto* reset = Engine::World::Current().FindObjectOfType<Objects::StageResetField>(true))
             if (Engine::TextMesh* source =
                     reset->GetSceneObject()->GetComponentInChildren<Engine::TextMesh>(true))
@@ -114,12 +116,12 @@ void FieldLabelUI::Separate(std::vector<Box>& boxes, float top, float right) {
 
 std::optional<Engine::Vector2> FieldLabelUI::PlateCentre(Engine::Vector2 anchor, Engine::Vector2 half,
                                                          Engine::Vector2 screen, float topBand,
-                                                         bool keepInside) {
+                                                         bool keepInside, float bottomBand) {
     const bool onScreen =
         anchor.x >= 0.0f && anchor.y >= 0.0f && anchor.x <= screen.x && anchor.y <= screen.y;
     if (!onScreen && !keepInside)
         return std::nullopt;
-    const Engine::Vector2 low = half + Engine::Vector2(EDGE_MARGIN);
+    const Engine::Vector2 low = half + Engine::Vector2(EDGE_MARGIN, std::max(EDGE_MARGIN, bottomBand));
     const Engine::Vector2 high =
         glm::max(low, screen - half - Engine::Vector2(EDGE_MARGIN, std::max(EDGE_MARGIN, topBand)));
     return glm::clamp(anchor, low, high);
@@ -143,8 +145,10 @@ std::optional<FieldLabelUI::Box> FieldLabelUI::Measure(Label& label, bool keepIn
     const Engine::Vector2 half = plate->SizeDelta() * scale * 0.5f;
     m_Limit = Engine::Vector2(seen->screen.x - EDGE_MARGIN,
                               seen->screen.y - std::max(EDGE_MARGIN, TOP_BAND * scale));
+    const DataFolderNotice* notice = m_Notice.Get();
+    const float bottomBand = notice && notice->IsShowing() ? NOTICE_BAND * scale : 0.0f;
     const std::optional<Engine::Vector2> centre =
-        PlateCentre(seen->pixel, half, seen->screen, TOP_BAND * scale, keepInside);
+        PlateCentre(seen->pixel, half, seen->screen, TOP_BAND * scale, keepInside, bottomBand);
     if (!centre)
         return std::nullopt;
     return Box{*centre, half};

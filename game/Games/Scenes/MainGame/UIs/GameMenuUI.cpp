@@ -28,7 +28,8 @@ void GameMenuUI::Awake() {
 }
 
 void GameMenuUI::Start() {
-    m_PanelAtStartPending = s_PanelAtStart != Panel::None;
+    // Opens once the fade-in has shown the stage.
+    m_PendingPanel = s_PanelAtStart;
 }
 
 std::optional<GameMenuUI::Panel> GameMenuUI::PanelNamed(const std::string& name) {
@@ -43,7 +44,7 @@ void GameMenuUI::OnDestroy() {
     m_ButtonConnections.clear();
     // Leaving the scene with a panel open must not leave the game's clock stopped.
     if (IsPaused())
-        Engine::Time::SetTimeScale(m_TimeScaleBeforePause);
+        Engine::Time::Release(TIME_HOLD);
 }
 
 void GameMenuUI::Subscribe() {
@@ -59,31 +60,37 @@ void GameMenuUI::Subscribe() {
 }
 
 void GameMenuUI::Update() {
-    if (m_PanelAtStartPending) {
-        // Once the fade-in has shown the stage: a stopped clock would hold the fade.
-        const Fades::FadeManager* fade = Fades::FadeManager::Instance();
-        if (!fade || !fade->IsFading()) {
-            m_PanelAtStartPending = false;
-            Open(s_PanelAtStart);
-        }
-    }
+    if (m_PendingPanel != Panel::None && !IsScreenCovered())
+        Open(m_PendingPanel);
     if (!Engine::Input::BackPressed())
         return;
     if (IsPaused())
         Close();
+    else if (m_PendingPanel != Panel::None)
+        m_PendingPanel = Panel::None;
     else
         OpenPause();
 }
 
+bool GameMenuUI::IsScreenCovered() {
+    const Fades::FadeManager* fade = Fades::FadeManager::Instance();
+    return fade && (fade->IsFading() || fade->Progress() > 0.0f);
+}
+
 void GameMenuUI::Open(Panel panel) {
+    // A stopped clock would freeze a running fade, and its overlay would keep every touch from
+    // the panel: the panel opens once the screen is uncovered.
+    if (m_OpenPanel == Panel::None && panel != Panel::None && IsScreenCovered()) {
+        m_PendingPanel = panel;
+        return;
+    }
+    m_PendingPanel = Panel::None;
     if (panel == m_OpenPanel)
         return;
-    if (m_OpenPanel == Panel::None) {
-        m_TimeScaleBeforePause = Engine::Time::TimeScale() > 0.0f ? Engine::Time::TimeScale() : 1.0f;
-        Engine::Time::SetTimeScale(0.0f);
-    } else if (panel == Panel::None) {
-        Engine::Time::SetTimeScale(m_TimeScaleBeforePause);
-    }
+    if (panel == Panel::None)
+        Engine::Time::Release(TIME_HOLD);
+    else
+        Engine::Time::Hold(TIME_HOLD);
     m_OpenPanel = panel;
     if (Engine::SceneObject* p = m_PausePanel.Get())
         p->SetActive(panel == Panel::Pause);

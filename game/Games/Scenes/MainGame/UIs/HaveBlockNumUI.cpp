@@ -53,6 +53,14 @@ void HaveBlockNumUI::UpdateText(int haveBlockNum) {
         StartFullAnim();
 }
 
+void HaveBlockNumUI::OnValidate() {
+    if (m_PrevBlockNum < 0)
+        return;
+    const int shown = m_PrevBlockNum;
+    m_PrevBlockNum = -1;
+    UpdateText(shown);
+}
+
 void HaveBlockNumUI::StartFullAnim() {
     SetEnabled(true);
     m_ElapsedTime = 0.0f;

@@ -30,6 +30,9 @@ public:
 
     bool IsFullAnimPlaying() const { return IsEnabled(); }
 
+    // An edited tuning asset (a new capacity or price): the amount shown is drawn again at once.
+    void OnValidate() override;
+
 protected:
     void Awake() override;
     void Start() override;

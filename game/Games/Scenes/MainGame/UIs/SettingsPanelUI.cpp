@@ -18,6 +18,7 @@ ENGINE_REGISTER_COMPONENT(SettingsPanelUI) {
     fields.Add("m_QualityRow", &SettingsPanelUI::m_QualityRow);
     fields.Add("m_QualityButton", &SettingsPanelUI::m_QualityButton);
     fields.Add("m_QualityText", &SettingsPanelUI::m_QualityText);
+    fields.Add("m_QualitySlowNote", &SettingsPanelUI::m_QualitySlowNote);
 }
 
 GameSettings::GraphicsQuality SettingsPanelUI::NextQuality(GameSettings::GraphicsQuality quality) {
@@ -99,8 +100,7 @@ void SettingsPanelUI::Refresh() {
         m_VibrationToggle->SetIsOnWithoutNotify(s.vibration);
     if (Engine::SceneObject* row = m_QualityRow.Get())
         row->SetActive(SettingsManager::HasGraphicsTiers());
-    if (m_QualityText)
-        m_QualityText->SetText(QualityCaption(s.graphics_quality));
+    ShowQuality();
     ShowVolumesInUse();
     m_Refreshing = false;
 }
@@ -127,8 +127,15 @@ void SettingsPanelUI::OnClickedQuality() {
     GameSettings s = SettingsManager::Instance().Current();
     s.graphics_quality = NextQuality(s.graphics_quality);
     SettingsManager::Instance().Set(s);
+    ShowQuality();
+}
+
+void SettingsPanelUI::ShowQuality() {
+    const SettingsManager& settings = SettingsManager::Instance();
     if (m_QualityText)
-        m_QualityText->SetText(QualityCaption(s.graphics_quality));
+        m_QualityText->SetText(QualityCaption(settings.Current().graphics_quality));
+    if (Engine::SceneObject* note = m_QualitySlowNote.Get())
+        note->SetActive(SettingsManager::HasGraphicsTiers() && settings.IsGraphicsQualitySlow());
 }
 
 } // namespace Games::Scenes::MainGame::UIs

@@ -33,6 +33,8 @@ public:
     static Engine::Color FillColor(const Engine::UI::Slider* slider);
     Engine::UI::Toggle* VibrationToggle() const { return m_VibrationToggle.Get(); }
     Engine::SceneObject* QualityRow() const { return m_QualityRow.Get(); }
+    // The line under the quality control, shown while the tier in use is slow on this machine.
+    Engine::SceneObject* QualitySlowNote() const { return m_QualitySlowNote.Get(); }
 
     // The next quality tier after `quality`, round: auto, low, medium, high.
     static Settings::GameSettings::GraphicsQuality
@@ -49,6 +51,7 @@ private:
     void OnClickedQuality();
     // A volume whose sound is switched off shows its fill in grey.
     void ShowVolumesInUse();
+    void ShowQuality();
 
     Engine::Ref<Engine::UI::Toggle> m_SoundToggle;
     Engine::Ref<Engine::UI::Slider> m_SoundSlider;
@@ -58,6 +61,7 @@ private:
     Engine::Ref<Engine::SceneObject> m_QualityRow;
     Engine::Ref<Buttons::ButtonController> m_QualityButton;
     Engine::Ref<Engine::UI::Text> m_QualityText;
+    Engine::Ref<Engine::SceneObject> m_QualitySlowNote;
     // The controls' and the quality button's events, heard until OnDestroy.
     std::vector<Engine::Connection> m_ControlConnections;
     bool m_Refreshing = false;

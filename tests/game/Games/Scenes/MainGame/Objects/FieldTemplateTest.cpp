@@ -4,6 +4,7 @@
 #include "Games/Scenes/MainGame/Objects/BlockPaymentField.h"
 #include "Games/Scenes/MainGame/Objects/ObjectData.h"
 #include "Games/Scenes/MainGame/Objects/StageResetField.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -107,6 +108,7 @@ TEST(FieldTemplateTest, EachShippedFieldIsWiredAndWaitsAsTheStageExpects) {
         Template::ClearCache();
         Time::Reset();
         Engine::World world;
+        Engine::FrameSchedule::Install(world);
         world.CreateScene("Test");
         LogCapture log;
         std::shared_ptr<Template> tmpl = Template::LoadAsset(c.path);

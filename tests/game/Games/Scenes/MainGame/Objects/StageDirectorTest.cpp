@@ -168,8 +168,10 @@ TEST_F(StageDirectorTest, OpenedObjectsWaitForTheCompletionThenPresentSideBySide
     EXPECT_EQ(roadEvent, shopEvent);
     // Completion, then the two appearances ending in one frame: one rebuild each time.
     EXPECT_EQ(NavRebuildCount(), 3);
-    // Both appearances are heard; the completion was heard once before them.
-    EXPECT_EQ(SoundCount(SEParam::SEType::AppearanceAndComplete), 3);
+    // Both appearances are heard, each with the appearance sound alone; the completion was heard
+    // once before them.
+    EXPECT_EQ(SoundCount(SEParam::SEType::Appearance), 2);
+    EXPECT_EQ(SoundCount(SEParam::SEType::AppearanceAndComplete), 1);
     EXPECT_EQ(EffectCount(EffectParam::EffectType::ObjectAppearance), 2) << "appearances show no burst";
     EXPECT_EQ(Appearance("Shop")->CurrState(), AppearanceState::None);
     EXPECT_EQ(CameraPriority("Shop/Directors/Appearance/Camera"), 5);
@@ -211,7 +213,8 @@ TEST_F(StageDirectorTest, ARoadDropsItsFenceAndHoldsNothingBack) {
             EXPECT_EQ(EffectCount(EffectParam::EffectType::ObjectAppearance), 0)
                 << "a road has no blast pair";
             // The road's completion and, in the same frame, the house's appearance.
-            EXPECT_EQ(SoundCount(SEParam::SEType::AppearanceAndComplete), 2);
+            EXPECT_EQ(SoundCount(SEParam::SEType::AppearanceAndComplete), 1);
+            EXPECT_EQ(SoundCount(SEParam::SEType::Appearance), 1);
         }
     }
     EXPECT_NEAR(fenceDownAt, 1 + 2 * FRAMES_PER_SECOND, TOLERANCE);
@@ -291,6 +294,7 @@ TEST_F(StageDirectorTest, ABareAppearanceRunsItsFiveSecondsAndRestartsWhenAskedA
     EXPECT_NEAR(events[0], 1 + 3 * FRAMES_PER_SECOND, 2 * TOLERANCE);
     EXPECT_NEAR(noneAt, events[0] + 2 * FRAMES_PER_SECOND, TOLERANCE);
     EXPECT_EQ(SoundCount(SEParam::SEType::AppearanceAndComplete), 0) << "no effect root, no sound";
+    EXPECT_EQ(SoundCount(SEParam::SEType::Appearance), 0) << "no effect root, no sound";
 }
 
 TEST_F(StageDirectorTest, ResetFindsTheCameraAndEveryScalerBelowTheDirector) {

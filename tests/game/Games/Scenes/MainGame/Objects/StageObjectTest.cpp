@@ -27,6 +27,7 @@ protected:
     void ExpectNothingPresented() {
         EXPECT_EQ(Manager().ProcessingCompleteDirectorCount(), 0);
         EXPECT_EQ(SoundCount(SEParam::SEType::AppearanceAndComplete), 0);
+        EXPECT_EQ(SoundCount(SEParam::SEType::Appearance), 0);
         EXPECT_EQ(AllEffectCount(), 0);
         for (const char* name : {"Home", "House", "Shop", "Road"}) {
             const std::string directors = std::string(name) + "/Directors/";
@@ -131,6 +132,51 @@ TEST_F(StageObjectTest, SavedProgressIsShownAtInitWithoutPresentationsEventsOrWr
     EXPECT_EQ(Get<BlockCreateField>("House/Completed/ProductionField")->CreatedBlockCount(), 6);
 }
 
+// A save written under another table: House completes only while loading (paid in full under a
+// lowered need, or a row that now needs nothing). The objects waiting for it open and are shown at
+// once, even when they registered before it, and the records say so.
+class LoadedCompletionTest : public StageObjectTest {
+protected:
+    void CheckWaitingObjectsOpen(int houseNeed, const std::string& houseRecord) {
+        WriteSave(R"({"object_data":[{"object_id":1,"state":2,"paid_block_num":0,"created_block_num":0},)" +
+                  houseRecord + R"(],"clear_count":0})");
+        const std::string table = fmt::format(R"({{"Elements": [
+            {{"Id": 1, "ProductionLimit": 6, "Production": 2, "CompletedIds": [], "NeedBlockNum": 0}},
+            {{"Id": 2, "ProductionLimit": 6, "Production": 2, "CompletedIds": [1], "NeedBlockNum": {}}},
+            {{"Id": 3, "ProductionLimit": 6, "Production": 2, "CompletedIds": [2], "NeedBlockNum": 2}},
+            {{"Id": 4, "ProductionLimit": 0, "Production": 0, "CompletedIds": [0, 2], "NeedBlockNum": 4}}]}})",
+                                              houseNeed);
+        LoadStage({Instance("Road", "Road", 4, {0, 0, 10}), Instance("House", "Shop", 3, {-10, 0, 0}),
+                   Instance("House", "Home", 1, {0, 0, 0}), Instance("House", "House", 2, {10, 0, 0})},
+                  table);
+        InitStage();
+
+        EXPECT_EQ(Object("House").CurrentState(), ObjectState::Completed);
+        EXPECT_TRUE(Shown("House/Completed"));
+        for (const char* name : {"Shop", "Road"}) {
+            EXPECT_EQ(Object(name).CurrentState(), ObjectState::Opened) << name;
+            EXPECT_TRUE(Shown(std::string(name) + "/Model")) << name;
+            EXPECT_TRUE(Get<BlockPaymentField>(std::string(name) + "/PaymentField")->IsRunning()) << name;
+        }
+        ExpectNothingPresented();
+        const SaveData* saved = SaveDataManager::Instance()->SaveData();
+        for (auto [id, state] : {std::pair{2, ObjectState::Completed}, std::pair{3, ObjectState::Opened},
+                                 std::pair{4, ObjectState::Opened}}) {
+            ASSERT_NE(saved->GetObjectData(id), nullptr) << id;
+            EXPECT_EQ(saved->GetObjectData(id)->state, state) << id;
+        }
+        EXPECT_NE(ReadSave().find(R"("object_id":3,"state":1)"), std::string::npos) << ReadSave();
+    }
+};
+
+TEST_F(LoadedCompletionTest, AnOpenedObjectPaidInFullUnderALoweredNeed) {
+    CheckWaitingObjectsOpen(3, R"({"object_id":2,"state":1,"paid_block_num":3,"created_block_num":0})");
+}
+
+TEST_F(LoadedCompletionTest, AClosedObjectWhoseRowNowNeedsNothing) {
+    CheckWaitingObjectsOpen(0, R"({"object_id":2,"state":0,"paid_block_num":0,"created_block_num":0})");
+}
+
 TEST_F(StageObjectTest, EveryProgressChangeIsWrittenToTheSaveFile) {
     LoadExampleStage();
     InitStage();
@@ -184,7 +230,8 @@ TEST_F(StageObjectTest, AnIdTheTableLacksIsReportedAndTheObjectStaysClosed) {
         Manager().OnCompletedAllStageAction().Connect([&cleared] { ++cleared; });
     LogCapture log;
     InitStage();
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "不明なオブジェクトIDです. ID[99]"));
+    EXPECT_TRUE(
+        log.Contains(LogLevel::Error, "不明なオブジェクトIDです. ID[99] (no row of the object table"));
     EXPECT_EQ(Object("Lost").ObjectData(), nullptr);
     EXPECT_EQ(Object("Lost").CurrentState(), ObjectState::Closed);
     EXPECT_FALSE(Get<BlockPaymentField>("Lost/PaymentField")->IsInited());
@@ -194,6 +241,17 @@ TEST_F(StageObjectTest, AnIdTheTableLacksIsReportedAndTheObjectStaysClosed) {
     EXPECT_EQ(Object("Home").CurrentState(), ObjectState::Completed);
     EXPECT_EQ(cleared, 0) << "an object that can never complete holds the clear back";
     RunSeconds(6.0f);
+}
+
+// A table that is no JSON says so in one line; its objects do not each repeat it.
+TEST_F(StageObjectTest, ATableOfNoRowsIsOneLineNotOnePerObject) {
+    LogCapture log;
+    LoadStage({Instance("House", "Home", 1, {0, 0, 0}), Instance("House", "Next", 2, {10, 0, 0})},
+              R"({"Elements": [{"Id": 1,}]})");
+    InitStage();
+    EXPECT_EQ(log.Count(LogLevel::Error), 1);
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "parse error at line 1, column 24"));
+    EXPECT_EQ(Object("Home").ObjectData(), nullptr);
 }
 
 // Stage objects with their fields laid out in each way a designer may choose, and no directors.

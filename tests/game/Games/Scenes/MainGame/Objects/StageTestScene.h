@@ -84,6 +84,8 @@ protected:
             {"m_Clip": null},
             {"m_Clip": "Sounds/TestLong", "m_MaxPlayingCount": 64},
             {"m_Clip": "Sounds/TestLong", "m_MaxPlayingCount": 64},
+            {"m_Clip": "Sounds/TestLong", "m_MaxPlayingCount": 64},
+            {"m_Clip": "Sounds/TestLong", "m_MaxPlayingCount": 64},
             {"m_Clip": "Sounds/TestLong", "m_MaxPlayingCount": 64}]})");
         // Bursts without particles never end, so every play leaves one instance behind.
         m_Assets.Write("Templates/TestFx/Burst.json", R"({"name": "Burst"})");

@@ -51,6 +51,24 @@ TEST(FieldLabelUITest, PlatesStayWholeOnScreenAndBelowTheCounter) {
     }
 }
 
+TEST(FieldLabelUITest, PlatesStayAboveTheBottomBandKeptForTheNotice) {
+    const Engine::Vector2 screen(720.0f, 1280.0f), half(118.0f, 52.0f);
+    constexpr float BAND = 150.0f, NOTICE = FieldLabelUI::NOTICE_BAND;
+    // A point near the foot: lifted above the notice's band, in play and in a presentation.
+    for (bool keepInside : {false, true}) {
+        const std::optional<Engine::Vector2> centre =
+            FieldLabelUI::PlateCentre({300, 10}, half, screen, BAND, keepInside, NOTICE);
+        ASSERT_TRUE(centre.has_value());
+        EXPECT_FLOAT_EQ(centre->x, 300.0f);
+        EXPECT_FLOAT_EQ(centre->y, NOTICE + half.y);
+    }
+    // Higher up nothing changes.
+    const std::optional<Engine::Vector2> middle =
+        FieldLabelUI::PlateCentre({360, 600}, half, screen, BAND, false, NOTICE);
+    ASSERT_TRUE(middle.has_value());
+    EXPECT_FLOAT_EQ(middle->y, 600.0f);
+}
+
 TEST(FieldLabelUITest, OverlappingPlatesArePushedApartUpwardsAndOthersStay) {
     using Box = FieldLabelUI::Box;
     const Engine::Vector2 half(100.0f, 40.0f);

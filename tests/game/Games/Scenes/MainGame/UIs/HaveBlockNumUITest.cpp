@@ -1,4 +1,5 @@
 #include "Games/Scenes/MainGame/UIs/HaveBlockNumUI.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/ui/Screen.h"
 #include "game/Games/Scenes/MainGame/Objects/EconomyTestScene.h"
 
@@ -40,6 +41,7 @@ protected:
         m_World.reset();
         Time::Reset();
         m_World = std::make_unique<Engine::World>();
+        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
     }
     HaveBlockNumUI& Counter() {

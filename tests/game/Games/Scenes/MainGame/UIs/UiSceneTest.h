@@ -1,6 +1,7 @@
 #pragma once
 // Interface scenes for the screen and button tests: objects loaded from JSON onto the default
 // 720x1280 screen, tuning assets written per test on top of the real assets, scripted touches.
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -40,6 +41,7 @@ protected:
         Engine::Time::Reset();
         Engine::Input::ClearTouches();
         m_World = std::make_unique<Engine::World>();
+        Engine::FrameSchedule::Install(*m_World);
         m_World->CreateScene("Test");
     }
     static void ClearCaches() {
