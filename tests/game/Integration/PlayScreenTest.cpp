@@ -19,6 +19,7 @@
 #include "Games/Touchies/JoystickView.h"
 #include "engine/app/Application.h"
 #include "engine/audio/AudioClip.h"
+#include "engine/camera/TargetGroup.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
@@ -155,6 +156,19 @@ TEST_F(PlayScreen, BackKeyStopsPlayUntilThePanelCloses) {
 TEST_F(PlayScreen, ReportNamesWhereTheGuidePointsAndTheHintLastsUntilTheFirstStep) {
     // A fresh save: the basket is empty and the first building's field is full of blocks.
     bool hintAtStart = false, hintAfterWalking = true;
+    // While the hint shows, the camera frames the stocked field with the character.
+    int framedFieldsAtStart = 0, framedFieldsAfterWalking = -1;
+    auto framedFields = [](Engine::World& world) {
+        int count = 0;
+        if (const Engine::TargetGroup* group = world.FindObjectOfType<Engine::TargetGroup>())
+            for (const Engine::TargetGroup::Target& member : group->Targets())
+                if (const Engine::Transform* t = member.target.Get())
+                    count += t->GetSceneObject()
+                                     ->GetComponent<Games::Scenes::MainGame::Objects::BlockCreateField>()
+                                 ? 1
+                                 : 0;
+        return count;
+    };
     nlohmann::json report = Run(300, [&](long long frame) {
         Engine::World& world = Engine::World::Current();
         FirstRunHint* hint = world.FindObjectOfType<FirstRunHint>(true);
@@ -163,14 +177,19 @@ TEST_F(PlayScreen, ReportNamesWhereTheGuidePointsAndTheHintLastsUntilTheFirstSte
         Engine::InputSystem& input = world.GetSystem<Engine::InputSystem>();
         if (frame == 60) {
             hintAtStart = hint->IsShowing();
+            framedFieldsAtStart = framedFields(world);
             const Engine::Vector2 centre = input.Screen().Center();
             input.Scripted().Drag(centre, centre + Engine::Vector2(200.0f, 0.0f), 60);
         }
-        if (frame == 200)
+        if (frame == 200) {
             hintAfterWalking = hint->IsShowing();
+            framedFieldsAfterWalking = framedFields(world);
+        }
     });
     EXPECT_TRUE(hintAtStart);
     EXPECT_FALSE(hintAfterWalking);
+    EXPECT_EQ(framedFieldsAtStart, 1) << "the first view holds the stocked field";
+    EXPECT_EQ(framedFieldsAfterWalking, 0) << "once the character walks, the camera follows it alone";
     ASSERT_TRUE(report.is_object());
     ASSERT_TRUE(report["guide"].is_object()) << report.dump();
     EXPECT_EQ(report["guide"]["kind"], "production");

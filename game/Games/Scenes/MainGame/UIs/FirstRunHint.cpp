@@ -1,6 +1,8 @@
 #include "Games/Scenes/MainGame/UIs/FirstRunHint.h"
 
 #include "Games/Saves/SaveDataManager.h"
+#include "Games/Scenes/MainGame/Cameras/CameraTargetGroupManager.h"
+#include "Games/Scenes/MainGame/Objects/BlockCreateField.h"
 #include "Games/Scenes/MainGame/Players/PlayerMover.h"
 #include "Games/Scenes/MainGame/UIs/ScreenPlacement.h"
 #include "engine/core/SceneObject.h"
@@ -45,6 +47,29 @@ void FirstRunHint::Start() {
         Hide();
 }
 
+void FirstRunHint::FrameStockedField() {
+    const Players::PlayerMover* player = m_Player.Get();
+    Cameras::CameraTargetGroupManager* camera = Cameras::CameraTargetGroupManager::Instance();
+    if (!player || !camera)
+        return;
+    Engine::Transform* nearest = nullptr;
+    float nearestDistance = 0.0f;
+    for (Objects::BlockCreateField* field :
+         Engine::World::Current().FindObjectsOfType<Objects::BlockCreateField>()) {
+        if (field->CreatedBlockCount() <= 0)
+            continue;
+        const float d = glm::distance(field->GetTransform()->Position(), m_PlayerStart);
+        if (!nearest || d < nearestDistance) {
+            nearest = field->GetTransform();
+            nearestDistance = d;
+        }
+    }
+    if (!nearest)
+        return;
+    camera->AddGroupTarget(nearest, FIELD_WEIGHT, FIELD_RADIUS);
+    m_FramedField.Reset(nearest);
+}
+
 void FirstRunHint::Update() {
     if (!m_Showing)
         return;
@@ -53,6 +78,9 @@ void FirstRunHint::Update() {
         Hide();
         return;
     }
+    // The fields lay out their blocks once the stage has started: the first stocked one is framed.
+    if (!m_FramedField)
+        FrameStockedField();
     // Sized for the phone screen that fits the window: a wide window does not blow it up.
     if (Engine::UI::RectTransform* root = RootRect())
         ScreenPlacement::FitToPhone(*root, m_RootPosition);
@@ -73,6 +101,10 @@ Engine::UI::RectTransform* FirstRunHint::RootRect() const {
 
 void FirstRunHint::Hide() {
     m_Showing = false;
+    if (Engine::Transform* field = m_FramedField.Get())
+        if (Cameras::CameraTargetGroupManager* camera = Cameras::CameraTargetGroupManager::Instance())
+            camera->RemoveGroupTarget(field);
+    m_FramedField.Reset(nullptr);
     if (Engine::SceneObject* root = m_Root.Get())
         root->SetActive(false);
 }
