@@ -1,7 +1,7 @@
 #pragma once
 // What the GL tests share: a window with an OpenGL 3.3 context and the renderer started on it,
-// opened once per test suite, and pixel reads of what was drawn. GL tests need a display (run
-// them under xvfb-run); without one they skip, saying why.
+// opened once per test suite (GLSuite), and pixel reads of what was drawn. GL tests need a display
+// (run them under xvfb-run); without one they skip, saying why.
 #include "engine/gfx/Font.h"
 #include "engine/gfx/PixelImage.h"
 #include "engine/gfx/SpriteAtlas.h"
@@ -10,6 +10,8 @@
 #include "engine/render/FontLibrary.h"
 #include "engine/render/SpriteFolder.h"
 #include "engine/scene/AssetPaths.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cmath>
@@ -55,6 +57,51 @@ struct GLSurface {
     Engine::GLRenderer renderer;
     Engine::Font font;
     Engine::SpriteAtlas sprites;
+};
+
+// The fixture of a suite whose tests draw on one window, opened before its first test and closed
+// after its last. Suite (the derived fixture) may hide SuiteWindow() and BOLD_TEXT (the default
+// font's weight) with its own. A test skips, saying why, when the window or the renderer does not
+// start; a suite that overrides SetUp calls this one first and returns when IsSkipped().
+template <class Suite, class Base = ::testing::Test> class GLSuite : public Base {
+public:
+    static Engine::WindowSettings SuiteWindow() {
+        Engine::WindowSettings settings;
+        settings.title = "blocktown render test";
+        settings.width = 480;
+        settings.height = 800;
+        return settings;
+    }
+    static constexpr bool BOLD_TEXT = false;
+
+protected:
+    static void SetUpTestSuite() {
+        s_GL = GLSurface::Open(Suite::SuiteWindow(), s_Reason);
+        if (!s_GL)
+            return;
+        s_GL->LoadFontAndSprites(Suite::BOLD_TEXT);
+        s_Font = &s_GL->font;
+        s_Sprites = &s_GL->sprites;
+    }
+    static void TearDownTestSuite() {
+        s_GL.reset();
+        s_Font = nullptr;
+        s_Sprites = nullptr;
+    }
+    void SetUp() override {
+        if (!s_GL)
+            GTEST_SKIP() << s_Reason;
+        s_GL->window.MakeCurrent();
+        m_Size = s_GL->window.DrawableSize();
+    }
+
+    Engine::Vector2 Viewport() const { return Engine::Vector2(m_Size); }
+
+    static inline std::unique_ptr<GLSurface> s_GL;
+    static inline Engine::Font* s_Font = nullptr;
+    static inline Engine::SpriteAtlas* s_Sprites = nullptr;
+    static inline std::string s_Reason;
+    Engine::Vector2Int m_Size{0, 0};
 };
 
 struct Pixel {
