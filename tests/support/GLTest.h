@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -62,7 +63,7 @@ struct GLSurface {
 // The fixture of a suite whose tests draw on one window, opened before its first test and closed
 // after its last. Suite (the derived fixture) may hide SuiteWindow() and BOLD_TEXT (the default
 // font's weight) with its own. A test skips, saying why, when the window or the renderer does not
-// start; a suite that overrides SetUp calls this one first and returns when IsSkipped().
+// start; a suite sets up what its tests share in SetUpGL and takes it down in TearDownGL.
 template <class Suite, class Base = ::testing::Test> class GLSuite : public Base {
 public:
     static Engine::WindowSettings SuiteWindow() {
@@ -93,6 +94,21 @@ protected:
             GTEST_SKIP() << s_Reason;
         s_GL->window.MakeCurrent();
         m_Size = s_GL->window.DrawableSize();
+        SetUpGL();
+    }
+    void TearDown() override {
+        if (s_GL)
+            TearDownGL();
+    }
+    // What a suite sets up for each test once its window is current, and takes down after it.
+    virtual void SetUpGL() {}
+    virtual void TearDownGL() {}
+
+    // Builds programs from source on the suite's context, as the renderer does without a cache.
+    static Engine::ProgramCache SourcePrograms() {
+        Engine::ProgramCache programs;
+        programs.Configure(s_GL->renderer.IsOpenGLES(), false, "");
+        return programs;
     }
 
     Engine::Vector2 Viewport() const { return Engine::Vector2(m_Size); }
@@ -119,6 +135,20 @@ inline Pixel At(const Engine::PixelImage& image, int x, int yFromBottom) {
     const int py = std::clamp(image.Height() - 1 - yFromBottom, 0, image.Height() - 1);
     const uint8_t* p = image.Pixel(px, py);
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+// What a framebuffer holds (0: the window's back buffer), top row first.
+inline Engine::PixelImage ReadFramebuffer(unsigned framebuffer, Engine::Vector2Int size) {
+    Engine::PixelImage image;
+    image.Resize(size.x, size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (framebuffer == 0)
+        glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    image.FlipVertically();
+    return image;
 }
 
 // The average of a small square, so one edge pixel does not decide a check.

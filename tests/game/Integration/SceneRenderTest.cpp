@@ -74,10 +74,7 @@ public:
     static constexpr bool BOLD_TEXT = false;
 
 protected:
-    void SetUp() override {
-        GLSuite::SetUp();
-        if (IsSkipped())
-            return;
+    void SetUpGL() override {
         UI::Screen::SetSize(m_Size.x, m_Size.y);
         SceneRenderer& scene = World().GetSystem<SceneRenderer>();
         scene.SetFont(s_Font->IsLoaded() ? s_Font : nullptr);

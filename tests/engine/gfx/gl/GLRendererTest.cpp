@@ -675,6 +675,32 @@ TEST_F(GLRendererTest, ProgramCacheIsReusedAndABrokenCacheFileIsIgnored) {
     std::filesystem::remove_all(folder);
 }
 
+// A tier switched to while running builds its programs through the cache as the first one did.
+TEST_F(GLRendererTest, ProgramCacheKeepsTheProgramsOfATierSwitchedTo) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("blocktown-program-tiers-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    RendererSettings settings = RendererSettings::ForTier(QualityTier::Low);
+    settings.programCacheFolder = folder.string();
+    const auto count = [&] {
+        std::error_code error;
+        return std::distance(fs::directory_iterator(folder, error), fs::directory_iterator());
+    };
+    GLRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize(settings));
+    const auto started = count();
+    if (started == 0) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << "this driver offers no program binaries";
+    }
+    ASSERT_TRUE(renderer.SetTier(QualityTier::High));
+    EXPECT_EQ(renderer.Settings().programCacheFolder, folder.string());
+    EXPECT_EQ(count(), started + 1) << "the high tier's mesh program";
+    renderer.Shutdown();
+    fs::remove_all(folder);
+}
+
 // What lies where the cache writes is never followed or waited for: a link or a FIFO at a
 // temporary's old fixed name, or a link in place of the cache folder; the files are the player's.
 TEST_F(GLRendererTest, ProgramCacheNeverFollowsALinkNorWaitsOnAFifo) {
