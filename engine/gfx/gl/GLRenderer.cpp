@@ -5,8 +5,9 @@
 // - Tiers: RendererSettings::ForTier, DetectTier, SetTier
 // - Start and stop: Initialize, Shutdown, the mesh program, the shadow maps' reset
 // - The frame: Render, a list of passes
-// - Passes: PrepareInstances (culling and batching), UploadInstances, DrawOpaqueMeshes,
-//   DrawBackground, DrawTransparentMeshes, DrawOverlayAndParticles (with DrawParticles)
+// - Passes: PrepareInstances (culling and batching), UploadInstances, BeginPasses,
+//   DrawOpaqueMeshes, DrawBackground, DrawTransparentMeshes, DrawOverlayAndParticles (with
+//   DrawParticles); the shadow maps and the resolve are passes of their parts
 // - Read back: ReadPixels, ScreenshotWindow, Screenshot, Finish
 //
 // The parts live in files of their own: ProgramCache (building and keeping programs), GpuMeshes
@@ -282,6 +283,7 @@ void GLRenderer::Render(const RenderFrame& frame, Vector2Int size) {
 
     PrepareInstances(frame, viewProjection, lightViewProjection, size);
     UploadInstances(frame);
+    BeginPasses();
     const bool shadows = m_Shadows.Draw(frame.environment, lightViewProjection, m_Meshes, m_Stats);
     DrawOpaqueMeshes(frame, viewProjection, lightViewProjection, texelWorld, shadows, size);
     // The sky lies at the far plane, drawn after the opaque meshes so only the pixels they leave
@@ -372,8 +374,10 @@ void GLRenderer::UploadInstances(const RenderFrame& frame) {
                    instances.size() * sizeof(InstanceData));
     m_Stats.instances = static_cast<int>(instances.size());
     m_Stats.culled = static_cast<int>(frame.meshes.size()) - m_Dropped - m_Stats.instances;
+}
 
-    // The state every pass starts from.
+// The state the passes start from.
+void GLRenderer::BeginPasses() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);

@@ -115,6 +115,7 @@ private:
     void PrepareInstances(const RenderFrame& frame, const Matrix4& viewProjection,
                           const Matrix4& lightViewProjection, Vector2Int size);
     void UploadInstances(const RenderFrame& frame);
+    void BeginPasses();
     void DrawOpaqueMeshes(const RenderFrame& frame, const Matrix4& viewProjection,
                           const Matrix4& lightViewProjection, float texelWorld, bool shadows,
                           Vector2Int size);
