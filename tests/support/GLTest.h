@@ -1,7 +1,7 @@
 #pragma once
 // What the GL tests share: a window with an OpenGL 3.3 context and the renderer started on it,
-// opened once per test suite, and pixel reads of what was drawn. GL tests need a display (run
-// them under xvfb-run); without one they skip, saying why.
+// opened once per test suite (GLSuite), and pixel reads of what was drawn. GL tests need a display
+// (run them under xvfb-run); without one they skip, saying why.
 #include "engine/gfx/Font.h"
 #include "engine/gfx/PixelImage.h"
 #include "engine/gfx/SpriteAtlas.h"
@@ -11,8 +11,11 @@
 #include "engine/render/SpriteFolder.h"
 #include "engine/scene/AssetPaths.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <cmath>
+#include <epoxy/gl.h>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -57,6 +60,66 @@ struct GLSurface {
     Engine::SpriteAtlas sprites;
 };
 
+// The fixture of a suite whose tests draw on one window, opened before its first test and closed
+// after its last. Suite (the derived fixture) may hide SuiteWindow() and BOLD_TEXT (the default
+// font's weight) with its own. A test skips, saying why, when the window or the renderer does not
+// start; a suite sets up what its tests share in SetUpGL and takes it down in TearDownGL.
+template <class Suite, class Base = ::testing::Test> class GLSuite : public Base {
+public:
+    static Engine::WindowSettings SuiteWindow() {
+        Engine::WindowSettings settings;
+        settings.title = "blocktown render test";
+        settings.width = 480;
+        settings.height = 800;
+        return settings;
+    }
+    static constexpr bool BOLD_TEXT = false;
+
+protected:
+    static void SetUpTestSuite() {
+        s_GL = GLSurface::Open(Suite::SuiteWindow(), s_Reason);
+        if (!s_GL)
+            return;
+        s_GL->LoadFontAndSprites(Suite::BOLD_TEXT);
+        s_Font = &s_GL->font;
+        s_Sprites = &s_GL->sprites;
+    }
+    static void TearDownTestSuite() {
+        s_GL.reset();
+        s_Font = nullptr;
+        s_Sprites = nullptr;
+    }
+    void SetUp() override {
+        if (!s_GL)
+            GTEST_SKIP() << s_Reason;
+        s_GL->window.MakeCurrent();
+        m_Size = s_GL->window.DrawableSize();
+        SetUpGL();
+    }
+    void TearDown() override {
+        if (s_GL)
+            TearDownGL();
+    }
+    // What a suite sets up for each test once its window is current, and takes down after it.
+    virtual void SetUpGL() {}
+    virtual void TearDownGL() {}
+
+    // Builds programs from source on the suite's context, as the renderer does without a cache.
+    static Engine::ProgramCache SourcePrograms() {
+        Engine::ProgramCache programs;
+        programs.Configure(s_GL->renderer.IsOpenGLES(), false, "");
+        return programs;
+    }
+
+    Engine::Vector2 Viewport() const { return Engine::Vector2(m_Size); }
+
+    static inline std::unique_ptr<GLSurface> s_GL;
+    static inline Engine::Font* s_Font = nullptr;
+    static inline Engine::SpriteAtlas* s_Sprites = nullptr;
+    static inline std::string s_Reason;
+    Engine::Vector2Int m_Size{0, 0};
+};
+
 struct Pixel {
     float r = 0, g = 0, b = 0;
     // The largest channel difference: how far apart two colours look.
@@ -72,6 +135,20 @@ inline Pixel At(const Engine::PixelImage& image, int x, int yFromBottom) {
     const int py = std::clamp(image.Height() - 1 - yFromBottom, 0, image.Height() - 1);
     const uint8_t* p = image.Pixel(px, py);
     return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f};
+}
+
+// What a framebuffer holds (0: the window's back buffer), top row first.
+inline Engine::PixelImage ReadFramebuffer(unsigned framebuffer, Engine::Vector2Int size) {
+    Engine::PixelImage image;
+    image.Resize(size.x, size.y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (framebuffer == 0)
+        glReadBuffer(GL_BACK);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, size.x, size.y, GL_RGBA, GL_UNSIGNED_BYTE, image.Pixels());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    image.FlipVertically();
+    return image;
 }
 
 // The average of a small square, so one edge pixel does not decide a check.

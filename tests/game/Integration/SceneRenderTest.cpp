@@ -61,32 +61,20 @@ const Vector3 FIELD_AT{1.6f, 0.0f, 0.8f};
 // Open ground away from everything and from every shadow (the sun shines towards +x, +z).
 const Vector3 OPEN_GROUND{-0.6f, 0.0f, -4.2f};
 
-class SceneRenderTest : public TestSupport::WorldTest {
-protected:
-    static void SetUpTestSuite() {
+class SceneRenderTest : public TestSupport::GLSuite<SceneRenderTest, TestSupport::WorldTest> {
+public:
+    static WindowSettings SuiteWindow() {
         WindowSettings settings;
         settings.title = "blocktown scene render test";
         settings.width = WIDTH;
         settings.height = HEIGHT;
         settings.resizable = false;
-        s_GL = TestSupport::GLSurface::Open(settings, s_Reason);
-        if (!s_GL)
-            return;
-        s_GL->LoadFontAndSprites(false);
-        s_Font = &s_GL->font;
-        s_Sprites = &s_GL->sprites;
+        return settings;
     }
-    static void TearDownTestSuite() {
-        s_GL.reset();
-        s_Font = nullptr;
-        s_Sprites = nullptr;
-    }
+    static constexpr bool BOLD_TEXT = false;
 
-    void SetUp() override {
-        if (!s_GL)
-            GTEST_SKIP() << s_Reason;
-        s_GL->window.MakeCurrent();
-        m_Size = s_GL->window.DrawableSize();
+protected:
+    void SetUpGL() override {
         UI::Screen::SetSize(m_Size.x, m_Size.y);
         SceneRenderer& scene = World().GetSystem<SceneRenderer>();
         scene.SetFont(s_Font->IsLoaded() ? s_Font : nullptr);
@@ -164,12 +152,6 @@ protected:
         return blocks;
     }
 
-    static inline std::unique_ptr<TestSupport::GLSurface> s_GL;
-    static inline Font* s_Font = nullptr;
-    static inline SpriteAtlas* s_Sprites = nullptr;
-    static inline std::string s_Reason;
-
-    Vector2Int m_Size{0, 0};
     RenderFrame m_Frame;
     SceneObject* m_Player = nullptr;
     BlockCreateField* m_Field = nullptr;

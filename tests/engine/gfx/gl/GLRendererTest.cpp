@@ -44,34 +44,12 @@ const Vector3 IN_COLUMN_SHADOW{2.55f, 0.0f, 1.75f};
 const Vector3 OPEN_GROUND{-1.0f, 0.0f, -1.5f};
 const Vector3 BLUE_BOX{-1.8f, 0.5f, 0.3f};
 
-class GLRendererTest : public ::testing::Test {
+// On the suites' usual 480x800 window.
+class GLRendererTest : public TestSupport::GLSuite<GLRendererTest> {
+public:
+    static constexpr bool BOLD_TEXT = true;
+
 protected:
-    static void SetUpTestSuite() {
-        WindowSettings settings;
-        settings.title = "blocktown render test";
-        settings.width = 480;
-        settings.height = 800;
-        s_GL = TestSupport::GLSurface::Open(settings, s_Reason);
-        if (!s_GL)
-            return;
-        s_GL->LoadFontAndSprites(true);
-        s_Font = &s_GL->font;
-        s_Sprites = &s_GL->sprites;
-    }
-    static void TearDownTestSuite() {
-        s_GL.reset();
-        s_Font = nullptr;
-        s_Sprites = nullptr;
-    }
-    void SetUp() override {
-        if (!s_GL)
-            GTEST_SKIP() << s_Reason;
-        s_GL->window.MakeCurrent();
-        m_Size = s_GL->window.DrawableSize();
-    }
-
-    Vector2 Viewport() const { return Vector2(m_Size); }
-
     static RenderFrame Scene() {
         RenderFrame frame;
         frame.sprites = s_Sprites;
@@ -140,18 +118,7 @@ protected:
         s_GL->window.SwapBuffers();
         return image;
     }
-
-    static std::unique_ptr<TestSupport::GLSurface> s_GL;
-    static Font* s_Font;
-    static SpriteAtlas* s_Sprites;
-    static std::string s_Reason;
-    Vector2Int m_Size{0, 0};
 };
-
-std::unique_ptr<TestSupport::GLSurface> GLRendererTest::s_GL;
-Font* GLRendererTest::s_Font = nullptr;
-SpriteAtlas* GLRendererTest::s_Sprites = nullptr;
-std::string GLRendererTest::s_Reason;
 
 } // namespace
 
@@ -706,6 +673,32 @@ TEST_F(GLRendererTest, ProgramCacheIsReusedAndABrokenCacheFileIsIgnored) {
     for (size_t i = 0; i < cached.size(); ++i)
         EXPECT_EQ(size(cached[i]), sizes[i]) << cached[i];
     std::filesystem::remove_all(folder);
+}
+
+// A tier switched to while running builds its programs through the cache as the first one did.
+TEST_F(GLRendererTest, ProgramCacheKeepsTheProgramsOfATierSwitchedTo) {
+    namespace fs = std::filesystem;
+    const fs::path folder =
+        fs::temp_directory_path() / ("blocktown-program-tiers-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    RendererSettings settings = RendererSettings::ForTier(QualityTier::Low);
+    settings.programCacheFolder = folder.string();
+    const auto count = [&] {
+        std::error_code error;
+        return std::distance(fs::directory_iterator(folder, error), fs::directory_iterator());
+    };
+    GLRenderer renderer;
+    ASSERT_TRUE(renderer.Initialize(settings));
+    const auto started = count();
+    if (started == 0) {
+        fs::remove_all(folder);
+        GTEST_SKIP() << "this driver offers no program binaries";
+    }
+    ASSERT_TRUE(renderer.SetTier(QualityTier::High));
+    EXPECT_EQ(renderer.Settings().programCacheFolder, folder.string());
+    EXPECT_EQ(count(), started + 1) << "the high tier's mesh program";
+    renderer.Shutdown();
+    fs::remove_all(folder);
 }
 
 // What lies where the cache writes is never followed or waited for: a link or a FIFO at a
