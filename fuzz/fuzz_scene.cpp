@@ -2,6 +2,7 @@
 // library is linked whole). The input is loaded as a scene document and instantiated as a template.
 #include "FuzzSupport.h"
 #include "engine/app/AppSceneLoader.h"
+#include "engine/app/FrameSchedule.h"
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/scene/JsonFile.h"
@@ -19,6 +20,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     Engine::Time::Reset();
     Engine::World world;
+    Engine::FrameSchedule::Install(world);
     Engine::Scene& scene = world.CreateScene("Fuzz");
     Engine::SceneLoader::LoadSceneDocument(scene, doc, "fuzz", &Engine::AppSceneLoader::ReadDocumentSettings);
     if (doc.is_object()) {
