@@ -16,7 +16,7 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/framestep/SceneRenderer.h"
+#include "engine/framestep/FrameBuilder.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/MeshData.h"
 #include "engine/gfx/RenderFrame.h"
@@ -95,7 +95,7 @@ public:
         m_Size = gl.window.DrawableSize();
         UI::Screen::SetSize(m_Size.x, m_Size.y);
         World().GetSystem<InputSystem>().SetScreen(Vector2(m_Size));
-        SceneRenderer& scene = World().GetSystem<SceneRenderer>();
+        FrameBuilder& scene = World().GetSystem<FrameBuilder>();
         scene.SetFont(gl.font.IsLoaded() ? &gl.font : nullptr);
         scene.SetSprites(&gl.sprites);
     }
@@ -126,7 +126,7 @@ public:
         using Clock = std::chrono::steady_clock;
         const BenchSupport::AllocationCounter counter;
         const auto start = Clock::now();
-        World().GetSystem<SceneRenderer>().BuildFrame(m_Frame, m_Size);
+        World().GetSystem<FrameBuilder>().BuildFrame(m_Frame, m_Size);
         const auto built = Clock::now();
         m_GL.renderer.Render(m_Frame, m_Size);
         m_GL.window.SwapBuffers();

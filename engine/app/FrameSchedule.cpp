@@ -4,7 +4,7 @@
 #include "engine/camera/CameraSystem.h"
 #include "engine/core/World.h"
 #include "engine/debug/ImGuiLayer.h"
-#include "engine/framestep/SceneRenderer.h"
+#include "engine/framestep/FrameBuilder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -22,7 +22,7 @@ void FrameSchedule::Install(World& world) {
     AudioSystem& audio = world.AddSystem<AudioSystem>();
     // Held for the components and the windowed run; they run in no phase.
     world.AddSystem<RenderRegistry>();
-    world.AddSystem<SceneRenderer>();
+    world.AddSystem<FrameBuilder>();
     world.AddSystem<Debug::ImGuiLayer>();
 
     // Each phase after the behaviours' own step of it (BeginFrame and EndOfFrame: before and

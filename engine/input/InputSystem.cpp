@@ -24,7 +24,7 @@ ScriptedInput& InputSystem::Scripted() {
     return *m_Scripted;
 }
 
-void InputSystem::HandleEvent(const SDL_Event& event) {
+void InputSystem::HandleEvent(const InputEvent& event) {
     for (Entry& e : m_Sources)
         e.source->HandleEvent(event, m_Screen);
 }

@@ -1,8 +1,8 @@
 #pragma once
 // Builds each frame's touches (Engine::Input) from the active sources, first thing in every frame.
-// The window hands its SDL events to the sources as they arrive (engine/input/sdl has the
-// platform's sources and reads the back key). Headless runs have no platform sources: tests and
-// bots use Scripted().
+// The window's events reach the sources as they arrive (the platform's input backend translates
+// them, has the platform's sources and reads the back key). Headless runs have no platform
+// sources: tests and bots use Scripted().
 #include "engine/core/System.h"
 #include "engine/input/Input.h"
 #include "engine/input/ScriptedInput.h"
@@ -31,7 +31,7 @@ public:
     ScriptedInput& Scripted();
 
     // Hands a platform event to every source, in order.
-    void HandleEvent(const SDL_Event& event);
+    void HandleEvent(const InputEvent& event);
     // The back/pause key counts as pressed in the next frame (what Escape or a pad's Start does).
     void PressBack() { m_BackPending = true; }
     // The key or pad button counts as gone down in the next frame (Input::PressedKeys).

@@ -3,11 +3,10 @@
 // the frame after one lifts, that contact once more as released or canceled. The input system
 // turns these reports into touches with phases.
 #include "engine/input/Input.h"
+#include "engine/input/InputEvent.h"
 #include "engine/math/Math.h"
 
 #include <vector>
-
-union SDL_Event;
 
 namespace Engine {
 
@@ -29,8 +28,8 @@ struct TouchContact {
 class TouchSource {
 public:
     virtual ~TouchSource() = default;
-    // Raw platform events, in the order they arrived.
-    virtual void HandleEvent(const SDL_Event& /*event*/, const InputScreen& /*screen*/) {}
+    // The platform's events, in the order they arrived.
+    virtual void HandleEvent(const InputEvent& /*event*/, const InputScreen& /*screen*/) {}
     // Appends this frame's contacts.
     virtual void Poll(const InputScreen& screen, std::vector<TouchContact>& out) = 0;
     // This frame's step through an interface (left alone when another source has one) and

@@ -19,7 +19,7 @@ ENGINE_REGISTER_COMPONENT(MeshFilter) {
 }
 
 ENGINE_REGISTER_COMPONENT(MeshRenderer) {
-    fields.Base<Renderer>();
+    fields.Base<DrawnComponent>();
     fields.Add("m_Mesh", &MeshRenderer::m_Mesh);
     fields.Add("m_CastShadows", &MeshRenderer::m_CastShadows);
 }

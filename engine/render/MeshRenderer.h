@@ -1,7 +1,7 @@
 #pragma once
 // Draws its object's mesh (MeshFilter) with its material, scaled and placed by the transform.
 #include "engine/gfx/Mesh.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/DrawnComponent.h"
 
 namespace Engine {
 
@@ -15,7 +15,7 @@ private:
     std::shared_ptr<Mesh> m_Mesh;
 };
 
-class MeshRenderer : public Renderer {
+class MeshRenderer : public DrawnComponent {
     ENGINE_COMPONENT(MeshRenderer)
 public:
     bool CastShadows() const { return m_CastShadows; }

@@ -13,7 +13,7 @@ void SpriteRenderer::OnDisable() {
 }
 
 ENGINE_REGISTER_COMPONENT(SpriteRenderer) {
-    fields.Base<Renderer>();
+    fields.Base<DrawnComponent>();
     fields.Add("m_Sprite", &SpriteRenderer::m_Sprite);
     fields.Add("m_Color", &SpriteRenderer::m_Color);
     fields.Add("m_Size", &SpriteRenderer::m_Size);

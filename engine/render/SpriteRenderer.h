@@ -1,13 +1,13 @@
 #pragma once
 // A sprite in the world: a quad of the given size on the object's XY plane (facing -Z), tinted by
 // its colour. A material float "_FillAmount" (0..1), when present, fills it by the fill method.
-#include "engine/render/Renderer.h"
+#include "engine/render/DrawnComponent.h"
 
 #include <string>
 
 namespace Engine {
 
-class SpriteRenderer : public Renderer {
+class SpriteRenderer : public DrawnComponent {
     ENGINE_COMPONENT(SpriteRenderer)
 public:
     static constexpr const char* FILL_AMOUNT = "_FillAmount";

@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/debug/ImGuiLayer.h"
 #include "engine/debug/window/ImGuiWindow.h"
-#include "engine/framestep/SceneRenderer.h"
+#include "engine/framestep/FrameBuilder.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/SpriteAtlas.h"
 #include "engine/gfx/gl/GLRenderer.h"
@@ -49,8 +49,8 @@ private:
 class WindowHost final : public RunHost {
 public:
     WindowHost(Application& app, Window& window, GLRenderer& renderer, InputSystem& input,
-               SceneRenderer& sceneRenderer, Debug::ImGuiLayer& overlay)
-        : m_App(app), m_Window(window), m_Renderer(renderer), m_Input(input), m_SceneRenderer(sceneRenderer),
+               FrameBuilder& frameBuilder, Debug::ImGuiLayer& overlay)
+        : m_App(app), m_Window(window), m_Renderer(renderer), m_Input(input), m_FrameBuilder(frameBuilder),
           m_Overlay(overlay), m_Quality(renderer) {
         m_Window.SetEventCallback([this](const SDL_Event& e) {
             if (e.type == SDL_KEYDOWN && e.key.keysym.sym == SDLK_F11 && !e.key.repeat)
@@ -94,7 +94,7 @@ public:
 
     ShownFrame Show() override {
         const Uint64 start = SDL_GetPerformanceCounter();
-        m_SceneRenderer.BuildFrame(m_Frame, m_Window.DrawableSize());
+        m_FrameBuilder.BuildFrame(m_Frame, m_Window.DrawableSize());
         m_Renderer.Render(m_Frame, m_Window.DrawableSize());
         m_Overlay.Draw();
         const ApplicationOptions& options = m_App.Options();
@@ -143,7 +143,7 @@ private:
     Window& m_Window;
     GLRenderer& m_Renderer;
     InputSystem& m_Input;
-    SceneRenderer& m_SceneRenderer;
+    FrameBuilder& m_FrameBuilder;
     Debug::ImGuiLayer& m_Overlay;
     RendererQuality m_Quality;
     RenderFrame m_Frame;
@@ -196,9 +196,9 @@ int WindowedRunner::Run(Application& app) {
         sprites.ReleasePixels();
 
     World& world = app.GetWorld();
-    SceneRenderer& sceneRenderer = world.GetSystem<SceneRenderer>();
-    sceneRenderer.SetFont(font.IsLoaded() ? &font : nullptr);
-    sceneRenderer.SetSprites(&sprites);
+    FrameBuilder& frameBuilder = world.GetSystem<FrameBuilder>();
+    frameBuilder.SetFont(font.IsLoaded() ? &font : nullptr);
+    frameBuilder.SetSprites(&sprites);
     Debug::ImGuiLayer& overlay = world.GetSystem<Debug::ImGuiLayer>();
     Debug::StartOnWindow(overlay, window.NativeHandle(), static_cast<SDL_GLContext>(window.GLContext()));
     InputSystem& input = world.GetSystem<InputSystem>();
@@ -206,7 +206,7 @@ int WindowedRunner::Run(Application& app) {
     world.GetSystem<AudioSystem>().UseDevice(OpenALBackend::Open());
     int code = 0;
     {
-        WindowHost host(app, window, renderer, input, sceneRenderer, overlay);
+        WindowHost host(app, window, renderer, input, frameBuilder, overlay);
         code = app.RunOn(host);
     }
     // Scene objects go before the renderer and the window they were drawn in.

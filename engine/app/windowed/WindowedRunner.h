@@ -2,7 +2,7 @@
 // The loop shown in a window: opens the window, its GL renderer, the debug overlay, the platform's
 // touch sources and the sound device, then runs the loop (Application::RunOn) with the window as
 // its host: the window's events before each frame; after it the frame turned into a RenderFrame
-// (SceneRenderer), drawn and presented; then the wait for the target rate. A window or renderer
+// (FrameBuilder), drawn and presented; then the wait for the target rate. A window or renderer
 // that cannot start leaves the run headless.
 namespace Engine {
 

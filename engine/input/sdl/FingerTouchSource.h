@@ -8,7 +8,7 @@ namespace Engine {
 
 class FingerTouchSource : public TouchSource {
 public:
-    void HandleEvent(const SDL_Event& event, const InputScreen& screen) override;
+    void HandleEvent(const InputEvent& event, const InputScreen& screen) override;
     void Poll(const InputScreen& screen, std::vector<TouchContact>& out) override;
 
 private:

@@ -46,43 +46,43 @@ void GamepadTouchSource::Close(int instanceId) {
         b = false;
 }
 
-void GamepadTouchSource::HandleEvent(const SDL_Event& event, const InputScreen& /*screen*/) {
+void GamepadTouchSource::HandleEvent(const InputEvent& event, const InputScreen& /*screen*/) {
+    using Type = InputEvent::Type;
+    using Button = InputEvent::PadButton;
     switch (event.type) {
-    case SDL_CONTROLLERDEVICEADDED:
-        if (SDL_GameController* c = SDL_GameControllerOpen(event.cdevice.which))
+    case Type::PadAdded:
+        if (SDL_GameController* c = SDL_GameControllerOpen(event.pad))
             m_Controllers.push_back(c);
         else
-            Log::Warning("input: gamepad {} could not be opened: {}", event.cdevice.which, SDL_GetError());
+            Log::Warning("input: gamepad {} could not be opened: {}", event.pad, SDL_GetError());
         break;
-    case SDL_CONTROLLERDEVICEREMOVED:
-        Close(event.cdevice.which);
+    case Type::PadRemoved:
+        Close(event.pad);
         break;
-    case SDL_CONTROLLERAXISMOTION: {
-        const float value = Math::Clamp(static_cast<float>(event.caxis.value) / 32767.0f, -1.0f, 1.0f);
-        if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX)
-            m_Stick.x = value;
-        else if (event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTY)
-            m_Stick.y = value;
+    case Type::PadAxis:
+        if (event.padAxis == InputEvent::PadAxis::LeftX)
+            m_Stick.x = event.axisValue;
+        else if (event.padAxis == InputEvent::PadAxis::LeftY)
+            m_Stick.y = event.axisValue;
         FollowStick();
         break;
-    }
-    case SDL_CONTROLLERBUTTONDOWN:
-    case SDL_CONTROLLERBUTTONUP: {
-        const bool down = event.type == SDL_CONTROLLERBUTTONDOWN;
-        switch (event.cbutton.button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+    case Type::PadButtonDown:
+    case Type::PadButtonUp: {
+        const bool down = event.type == Type::PadButtonDown;
+        switch (event.padButton) {
+        case Button::DpadUp:
             m_Pad[0] = down;
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+        case Button::DpadDown:
             m_Pad[1] = down;
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+        case Button::DpadLeft:
             m_Pad[2] = down;
             break;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+        case Button::DpadRight:
             m_Pad[3] = down;
             break;
-        case SDL_CONTROLLER_BUTTON_A:
+        case Button::A:
             if (down)
                 Submit();
             break;

@@ -19,7 +19,7 @@ public:
     // warning, when the platform has none.
     bool OpenDevices();
 
-    void HandleEvent(const SDL_Event& event, const InputScreen& screen) override;
+    void HandleEvent(const InputEvent& event, const InputScreen& screen) override;
     // Rumbles every connected pad (strength 0..1) for the given time; pads without a motor stay still.
     void Rumble(float strength, int milliseconds);
 

@@ -1,55 +1,52 @@
 #include "engine/input/sdl/KeyboardTouchSource.h"
 
-#include <SDL.h>
-
 namespace Engine {
 
 namespace {
 
 // Each direction's two keys: the arrow, then the letter at WASD's place.
 struct DirectionKey {
-    SDL_Scancode code;
+    InputEvent::Key key;
     int direction; // the source's Direction: up, down, left, right
     int slot;
     NavigationMove move;
 };
+using Key = InputEvent::Key;
 constexpr DirectionKey DIRECTION_KEYS[] = {
-    {SDL_SCANCODE_UP, 0, 0, NavigationMove::Up},       {SDL_SCANCODE_W, 0, 1, NavigationMove::Up},
-    {SDL_SCANCODE_DOWN, 1, 0, NavigationMove::Down},   {SDL_SCANCODE_S, 1, 1, NavigationMove::Down},
-    {SDL_SCANCODE_LEFT, 2, 0, NavigationMove::Left},   {SDL_SCANCODE_A, 2, 1, NavigationMove::Left},
-    {SDL_SCANCODE_RIGHT, 3, 0, NavigationMove::Right}, {SDL_SCANCODE_D, 3, 1, NavigationMove::Right},
+    {Key::Up, 0, 0, NavigationMove::Up},       {Key::W, 0, 1, NavigationMove::Up},
+    {Key::Down, 1, 0, NavigationMove::Down},   {Key::S, 1, 1, NavigationMove::Down},
+    {Key::Left, 2, 0, NavigationMove::Left},   {Key::A, 2, 1, NavigationMove::Left},
+    {Key::Right, 3, 0, NavigationMove::Right}, {Key::D, 3, 1, NavigationMove::Right},
 };
 
-bool IsConfirmKey(SDL_Scancode code) {
-    return code == SDL_SCANCODE_RETURN || code == SDL_SCANCODE_KP_ENTER || code == SDL_SCANCODE_SPACE;
+bool IsConfirmKey(Key key) {
+    return key == Key::Enter || key == Key::Space;
 }
 
 } // namespace
 
-void KeyboardTouchSource::HandleEvent(const SDL_Event& event, const InputScreen& /*screen*/) {
-    if (event.type == SDL_WINDOWEVENT) {
-        if (event.window.event == SDL_WINDOWEVENT_FOCUS_LOST)
-            for (auto& keys : m_Held)
-                keys[0] = keys[1] = false;
+void KeyboardTouchSource::HandleEvent(const InputEvent& event, const InputScreen& /*screen*/) {
+    if (event.type == InputEvent::Type::FocusLost) {
+        for (auto& keys : m_Held)
+            keys[0] = keys[1] = false;
         return;
     }
-    if (event.type != SDL_KEYDOWN && event.type != SDL_KEYUP)
+    if (event.type != InputEvent::Type::KeyDown && event.type != InputEvent::Type::KeyUp)
         return;
-    const bool down = event.type == SDL_KEYDOWN;
-    const SDL_Scancode code = event.key.keysym.scancode;
+    const bool down = event.type == InputEvent::Type::KeyDown;
     for (const DirectionKey& key : DIRECTION_KEYS) {
-        if (key.code != code)
+        if (key.key != event.key)
             continue;
         m_Held[key.direction][key.slot] = down;
         // Key repeats step again, as a held arrow key does in a desktop interface; a key that was
         // already walking when the interface opened does not race through it.
         bool& steps = m_StepsOnRepeat[key.direction][key.slot];
-        if (down && !event.key.repeat)
+        if (down && !event.repeat)
             steps = Input::IsNavigationCaptured();
-        if (down && (!event.key.repeat || steps))
+        if (down && (!event.repeat || steps))
             Navigate(key.move);
     }
-    if (IsConfirmKey(code)) {
+    if (IsConfirmKey(event.key)) {
         // Confirm is one press however long the key is held.
         if (down && !m_ConfirmHeld)
             Submit();

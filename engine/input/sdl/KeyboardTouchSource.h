@@ -8,7 +8,7 @@ namespace Engine {
 
 class KeyboardTouchSource : public VirtualDragSource {
 public:
-    void HandleEvent(const SDL_Event& event, const InputScreen& screen) override;
+    void HandleEvent(const InputEvent& event, const InputScreen& screen) override;
 
 protected:
     Vector2 StickValue() const override;

@@ -6,7 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/core/World.h"
 #include "engine/debug/ImGuiLayer.h"
-#include "engine/framestep/SceneRenderer.h"
+#include "engine/framestep/FrameBuilder.h"
 #include "engine/input/InputSystem.h"
 #include "engine/navigation/NavigationSystem.h"
 #include "engine/physics/PhysicsSystem.h"
@@ -44,7 +44,7 @@ public:
 TEST_F(FrameScheduleTest, IsTheEnginesOneTableOfTheFrame) {
     for (System* held : {Held<InputSystem>(), Held<PhysicsSystem>(), Held<UI::EventSystem>(),
                          Held<NavigationSystem>(), Held<CameraSystem>(), Held<AudioSystem>(),
-                         Held<RenderRegistry>(), Held<SceneRenderer>(), Held<Debug::ImGuiLayer>()})
+                         Held<RenderRegistry>(), Held<FrameBuilder>(), Held<Debug::ImGuiLayer>()})
         ASSERT_NE(held, nullptr);
     EXPECT_EQ(m_World.Scheduled(FramePhase::BeginFrame), Systems{Held<InputSystem>()});
     EXPECT_EQ(m_World.Scheduled(FramePhase::FixedStep), Systems{Held<PhysicsSystem>()});

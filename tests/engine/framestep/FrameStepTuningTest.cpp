@@ -2,7 +2,7 @@
 #include "engine/camera/Camera.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
-#include "engine/framestep/SceneRenderer.h"
+#include "engine/framestep/FrameBuilder.h"
 #include "engine/gfx/RenderFrame.h"
 #include "support/TempAssets.h"
 #include "support/TestWorld.h"
@@ -92,13 +92,13 @@ TEST(FrameStepTuning, FieldsAreRangeCheckedAndKeepTheirDefaultsOnBadInput) {
     EXPECT_EQ(log.Count(LogLevel::Error), 0) << "a missing file is the defaults, quietly";
 }
 
-class SceneRendererTuningTest : public TestSupport::WorldTest {};
+class FrameBuilderTuningTest : public TestSupport::WorldTest {};
 
-TEST_F(SceneRendererTuningTest, ShadowsSitOnTheGroundAheadOfTheCameraAsTuned) {
+TEST_F(FrameBuilderTuningTest, ShadowsSitOnTheGroundAheadOfTheCameraAsTuned) {
     SceneObject* obj = SceneObject::Create("Camera");
     obj->GetTransform()->SetPosition({0, 10, -20});
     obj->AddComponent<Camera>();
-    SceneRenderer& step = World().GetSystem<SceneRenderer>();
+    FrameBuilder& step = World().GetSystem<FrameBuilder>();
     RenderFrame frame;
     step.BuildFrame(frame, {720, 1280});
     EXPECT_EQ(frame.environment.shadows.radius, 22.0f) << "the shipped tuning";

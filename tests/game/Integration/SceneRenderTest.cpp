@@ -1,5 +1,5 @@
 // What a player sees, drawn for real: a small stage of shipped templates (the player, a production
-// field with blocks and its label, the screen fade) goes through SceneRenderer and GLRenderer and
+// field with blocks and its label, the screen fade) goes through FrameBuilder and GLRenderer and
 // the pixels are checked where the camera says each thing is. Needs a display: run under
 // xvfb-run -a -s "-screen 0 1280x1400x24". Without a GL context the tests skip.
 #include "Games/Fades/FadeManager.h"
@@ -8,7 +8,7 @@
 #include "Games/Scenes/MainGame/Objects/ObjectData.h"
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
-#include "engine/framestep/SceneRenderer.h"
+#include "engine/framestep/FrameBuilder.h"
 #include "engine/gfx/Font.h"
 #include "engine/gfx/PixelImage.h"
 #include "engine/gfx/RenderFrame.h"
@@ -76,7 +76,7 @@ public:
 protected:
     void SetUpGL() override {
         UI::Screen::SetSize(m_Size.x, m_Size.y);
-        SceneRenderer& scene = World().GetSystem<SceneRenderer>();
+        FrameBuilder& scene = World().GetSystem<FrameBuilder>();
         scene.SetFont(s_Font->IsLoaded() ? s_Font : nullptr);
         scene.SetSprites(s_Sprites);
     }
@@ -123,7 +123,7 @@ protected:
 
     // Builds and draws the frame, then reads it back.
     PixelImage Draw() {
-        SceneRenderer& scene = World().GetSystem<SceneRenderer>();
+        FrameBuilder& scene = World().GetSystem<FrameBuilder>();
         scene.BuildFrame(m_Frame, m_Size);
         s_GL->renderer.Render(m_Frame, m_Size);
         s_GL->window.SwapBuffers();

@@ -10,8 +10,8 @@
 #include "Games/Scenes/MainGame/Objects/StageObject.h"
 #include "engine/app/Application.h"
 #include "engine/core/Layers.h"
+#include "engine/render/DrawnComponent.h"
 #include "engine/render/Material.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Asset.h"
 #include "support/AnalyticsSandbox.h"
 
@@ -46,7 +46,7 @@ protected:
     }
     Color PieceColour(SceneObject* root, const std::string& piece) {
         SceneObject* p = root->GetTransform()->Find(piece)->GetSceneObject();
-        return p->GetComponent<Renderer>()->SharedMaterial()->GetColor();
+        return p->GetComponent<DrawnComponent>()->SharedMaterial()->GetColor();
     }
 
     TestSupport::AnalyticsSandbox m_Sandbox;

@@ -11,8 +11,8 @@
 #include "engine/core/Layers.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
+#include "engine/render/DrawnComponent.h"
 #include "engine/render/Material.h"
-#include "engine/render/Renderer.h"
 #include "engine/scene/Asset.h"
 #include "engine/scene/AssetPaths.h"
 #include "engine/scene/Template.h"
@@ -126,7 +126,7 @@ TEST_F(LiveReload, AnEditedPaletteRecoloursTheStandingObjectsAtOnce) {
     ASSERT_TRUE(RunToPlay());
     auto base = [this] {
         SceneObject* piece = m_App->GetWorld().ActiveScene()->Find("Stage/Objects/Cottage/Model/Base");
-        return piece->GetComponent<Renderer>()->SharedMaterial()->GetColor();
+        return piece->GetComponent<DrawnComponent>()->SharedMaterial()->GetColor();
     };
     const fs::path palette = File("Params/Stage/TownPalette.json");
     const std::string before = Read(palette);

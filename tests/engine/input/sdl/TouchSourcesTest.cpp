@@ -1,9 +1,10 @@
-// Platform sources fed with made-up SDL events: no device or video driver is needed.
+// Platform sources fed with made-up SDL events, translated: no device or video driver is needed.
 #include "engine/input/TouchTracker.h"
 #include "engine/input/sdl/FingerTouchSource.h"
 #include "engine/input/sdl/GamepadTouchSource.h"
 #include "engine/input/sdl/KeyboardTouchSource.h"
 #include "engine/input/sdl/MouseTouchSource.h"
+#include "engine/input/sdl/SdlInput.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -12,50 +13,50 @@ using namespace Engine;
 
 namespace {
 
-SDL_Event Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID device = 3) {
+InputEvent Finger(Uint32 type, SDL_FingerID finger, float x, float y, SDL_TouchID device = 3) {
     SDL_Event e{};
     e.type = type;
     e.tfinger.touchId = device;
     e.tfinger.fingerId = finger;
     e.tfinger.x = x;
     e.tfinger.y = y;
-    return e;
+    return SdlInput::ToInputEvent(e);
 }
-SDL_Event MouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
+InputEvent MouseButton(Uint32 type, int x, int y, Uint32 which = 0, Uint8 button = SDL_BUTTON_LEFT) {
     SDL_Event e{};
     e.type = type;
     e.button.which = which;
     e.button.button = button;
     e.button.x = x;
     e.button.y = y;
-    return e;
+    return SdlInput::ToInputEvent(e);
 }
-SDL_Event MouseMotion(int x, int y) {
+InputEvent MouseMotion(int x, int y) {
     SDL_Event e{};
     e.type = SDL_MOUSEMOTION;
     e.motion.x = x;
     e.motion.y = y;
-    return e;
+    return SdlInput::ToInputEvent(e);
 }
-SDL_Event Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
+InputEvent Key(Uint32 type, SDL_Scancode code, bool repeat = false) {
     SDL_Event e{};
     e.type = type;
     e.key.keysym.scancode = code;
     e.key.repeat = repeat ? 1 : 0;
-    return e;
+    return SdlInput::ToInputEvent(e);
 }
-SDL_Event Axis(Uint8 axis, Sint16 value) {
+InputEvent Axis(Uint8 axis, Sint16 value) {
     SDL_Event e{};
     e.type = SDL_CONTROLLERAXISMOTION;
     e.caxis.axis = axis;
     e.caxis.value = value;
-    return e;
+    return SdlInput::ToInputEvent(e);
 }
-SDL_Event FocusLost() {
+InputEvent FocusLost() {
     SDL_Event e{};
     e.type = SDL_WINDOWEVENT;
     e.window.event = SDL_WINDOWEVENT_FOCUS_LOST;
-    return e;
+    return SdlInput::ToInputEvent(e);
 }
 
 // One source, its contacts turned into touches a frame at a time.
@@ -196,11 +197,11 @@ TEST_F(SourceTest, GamepadStickDragsWithADeadZoneAndScreenUpIsStickUp) {
 }
 
 namespace {
-SDL_Event PadButton(Uint32 type, Uint8 button) {
+InputEvent PadButton(Uint32 type, Uint8 button) {
     SDL_Event e{};
     e.type = type;
     e.cbutton.button = button;
-    return e;
+    return SdlInput::ToInputEvent(e);
 }
 struct Navigated {
     NavigationMove move = NavigationMove::None;
@@ -221,7 +222,7 @@ TEST_F(SourceTest, KeysStepThroughAnInterfaceAndRepeatWhileHeldButConfirmOnce) {
     PollNavigation(keys);
     Input::CaptureNavigation();
     struct Case {
-        SDL_Event event;
+        InputEvent event;
         Navigated expected;
     };
     const Case cases[] = {

@@ -12,9 +12,9 @@ ENGINE_REGISTER_COMPONENT(BlockColorChanger) {
     fields.Add("m_SelectColorIndex", &BlockColorChanger::m_SelectColorIndex);
 }
 
-Engine::Renderer* BlockColorChanger::GetRenderer() {
+Engine::DrawnComponent* BlockColorChanger::GetRenderer() {
     if (!m_Renderer)
-        m_Renderer.Reset(GetComponent<Engine::Renderer>());
+        m_Renderer.Reset(GetComponent<Engine::DrawnComponent>());
     return m_Renderer.Get();
 }
 

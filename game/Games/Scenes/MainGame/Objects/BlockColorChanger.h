@@ -4,7 +4,7 @@
 #include "Games/Scenes/MainGame/Objects/BlockColorParam.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/render/Renderer.h"
+#include "engine/render/DrawnComponent.h"
 
 #include <memory>
 
@@ -24,13 +24,13 @@ public:
         m_BlockColorParam = std::move(palette);
     }
     // The renderer switched: the one set in the scene, else the one on this object.
-    Engine::Renderer* GetRenderer();
+    Engine::DrawnComponent* GetRenderer();
 
 private:
     // Both the palette and a renderer are there; reports the missing one once otherwise.
     bool IsReady();
 
-    Engine::Ref<Engine::Renderer> m_Renderer;
+    Engine::Ref<Engine::DrawnComponent> m_Renderer;
     std::shared_ptr<BlockColorParam> m_BlockColorParam;
     int m_SelectColorIndex = 0;
     bool m_ReportedMissing = false;

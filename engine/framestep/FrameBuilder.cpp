@@ -1,4 +1,4 @@
-#include "engine/framestep/SceneRenderer.h"
+#include "engine/framestep/FrameBuilder.h"
 
 #include "engine/camera/Camera.h"
 #include "engine/core/SceneObject.h"
@@ -21,7 +21,7 @@
 
 namespace Engine {
 
-SceneRenderer::CachedText& SceneRenderer::Cache(int instanceId) {
+FrameBuilder::CachedText& FrameBuilder::Cache(int instanceId) {
     auto& slot = m_Texts[instanceId];
     if (!slot)
         slot = std::make_unique<CachedText>();
@@ -29,25 +29,25 @@ SceneRenderer::CachedText& SceneRenderer::Cache(int instanceId) {
     return *slot;
 }
 
-SpriteId SceneRenderer::SpriteFor(const std::string& name) const {
+SpriteId FrameBuilder::SpriteFor(const std::string& name) const {
     if (!m_Sprites || name.empty())
         return SpriteAtlas::WHITE;
     SpriteId id = m_Sprites->Find(name);
     return id == SpriteAtlas::NONE ? SpriteAtlas::WHITE : id;
 }
 
-void SceneRenderer::SetTuning(const FrameStepTuning& tuning) {
+void FrameBuilder::SetTuning(const FrameStepTuning& tuning) {
     m_Tuning = tuning;
     m_TuningRead = true;
 }
 
-const FrameStepTuning& SceneRenderer::Tuning() {
+const FrameStepTuning& FrameBuilder::Tuning() {
     if (!m_TuningRead)
         SetTuning(FrameStepTuning::Load());
     return m_Tuning;
 }
 
-void SceneRenderer::BuildFrame(RenderFrame& frame, Vector2Int drawableSize) {
+void FrameBuilder::BuildFrame(RenderFrame& frame, Vector2Int drawableSize) {
     frame.Clear();
     frame.sprites = m_Sprites;
     if (Camera* cam = Camera::Main()) {
@@ -70,7 +70,7 @@ void SceneRenderer::BuildFrame(RenderFrame& frame, Vector2Int drawableSize) {
     DropUnseenTexts();
 }
 
-void SceneRenderer::AddMeshes(RenderFrame& frame) {
+void FrameBuilder::AddMeshes(RenderFrame& frame) {
     RenderRegistry& reg = World::Current().GetSystem<RenderRegistry>();
     for (MeshRenderer* r : reg.meshRenderers) {
         const Mesh* mesh = r->DrawnMesh();
@@ -93,7 +93,7 @@ void SceneRenderer::AddMeshes(RenderFrame& frame) {
     }
 }
 
-void SceneRenderer::AddSprites(RenderFrame& frame) {
+void FrameBuilder::AddSprites(RenderFrame& frame) {
     RenderRegistry& reg = World::Current().GetSystem<RenderRegistry>();
     for (SpriteRenderer* r : reg.spriteRenderers) {
         WorldSprite s;
@@ -116,7 +116,7 @@ void SceneRenderer::AddSprites(RenderFrame& frame) {
     }
 }
 
-void SceneRenderer::AddWorldTexts(RenderFrame& frame) {
+void FrameBuilder::AddWorldTexts(RenderFrame& frame) {
     if (!m_Font)
         return;
     const FrameStepTuning& tuning = Tuning();
@@ -148,7 +148,7 @@ void SceneRenderer::AddWorldTexts(RenderFrame& frame) {
     }
 }
 
-void SceneRenderer::AddParticles(RenderFrame& frame) {
+void FrameBuilder::AddParticles(RenderFrame& frame) {
     RenderRegistry& reg = World::Current().GetSystem<RenderRegistry>();
     for (ParticleSystem* ps : reg.particleSystems) {
         if (ps->GetComponentInParent<UI::Canvas>())
@@ -168,7 +168,7 @@ void SceneRenderer::AddParticles(RenderFrame& frame) {
     }
 }
 
-void SceneRenderer::AddInterface(RenderFrame& frame) {
+void FrameBuilder::AddInterface(RenderFrame& frame) {
     m_Canvases.clear();
     UI::EventSystem::Current().RootCanvases(m_Canvases);
     // Insertion sort: stable, in place, and the list is short.
@@ -184,7 +184,7 @@ void SceneRenderer::AddInterface(RenderFrame& frame) {
     }
 }
 
-void SceneRenderer::AddCanvasParticles(RenderFrame& frame, const UI::Canvas& canvas) {
+void FrameBuilder::AddCanvasParticles(RenderFrame& frame, const UI::Canvas& canvas) {
     // Under a canvas, world units are screen pixels: particles become interface quads.
     RenderRegistry& reg = World::Current().GetSystem<RenderRegistry>();
     for (ParticleSystem* ps : reg.particleSystems) {
@@ -203,7 +203,7 @@ void SceneRenderer::AddCanvasParticles(RenderFrame& frame, const UI::Canvas& can
     }
 }
 
-void SceneRenderer::AddGraphic(RenderFrame& frame, UI::Graphic& graphic) {
+void FrameBuilder::AddGraphic(RenderFrame& frame, UI::Graphic& graphic) {
     UI::RectTransform* rt = graphic.GetRectTransform();
     if (!rt)
         return;
@@ -267,7 +267,7 @@ void SceneRenderer::AddGraphic(RenderFrame& frame, UI::Graphic& graphic) {
     frame.ui.push_back(item);
 }
 
-void SceneRenderer::DropUnseenTexts() {
+void FrameBuilder::DropUnseenTexts() {
     for (auto it = m_Texts.begin(); it != m_Texts.end();)
         it = it->second->seen ? std::next(it) : m_Texts.erase(it);
 }

@@ -1,12 +1,12 @@
-#include "engine/render/Renderer.h"
+#include "engine/render/DrawnComponent.h"
 
 namespace Engine {
 
-void Renderer::RegisterFields(FieldList<Renderer>& fields) {
-    fields.Add("m_Material", &Renderer::m_Material);
+void DrawnComponent::RegisterFields(FieldList<DrawnComponent>& fields) {
+    fields.Add("m_Material", &DrawnComponent::m_Material);
 }
 
-Material* Renderer::GetMaterial() {
+Material* DrawnComponent::GetMaterial() {
     if (!m_Material)
         m_Material = Material::Create(Color::White());
     else if (!m_OwnsMaterial)

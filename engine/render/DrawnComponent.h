@@ -7,20 +7,20 @@
 
 namespace Engine {
 
-class Renderer : public Component {
+class DrawnComponent : public Component {
 public:
     const std::shared_ptr<Material>& SharedMaterial() const { return m_Material; }
-    // Drops this renderer's own copy, if it had one.
+    // Drops this component's own copy, if it had one.
     void SetSharedMaterial(std::shared_ptr<Material> material) {
         m_Material = std::move(material);
         m_OwnsMaterial = false;
     }
-    // This renderer's own material: the shared one is copied on first use, so changes to it
-    // touch no other renderer.
+    // This component's own material: the shared one is copied on first use, so changes to it
+    // touch no other component.
     Material* GetMaterial();
     bool IsVisible() const { return IsActiveAndEnabled(); }
 
-    static void RegisterFields(FieldList<Renderer>& fields);
+    static void RegisterFields(FieldList<DrawnComponent>& fields);
 
 protected:
     std::shared_ptr<Material> m_Material;

@@ -21,7 +21,7 @@ class Canvas;
 class Graphic;
 } // namespace UI
 
-class SceneRenderer : public System {
+class FrameBuilder : public System {
 public:
     void SetFont(Font* font) { m_Font = font; }
     void SetSprites(const SpriteAtlas* sprites) { m_Sprites = sprites; }
