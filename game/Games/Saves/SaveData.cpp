@@ -80,7 +80,9 @@ bool ReadEntry(const nlohmann::json& j, const std::string& where, SaveData::Obje
 // alone is parsed. False when the text does not even have that shape.
 class Cutter {
 public:
-    explicit Cutter(std::string_view text) : m_Text(text) {}
+    // The engine's JSON reader ends a text at its first NUL byte (a file padded with zeros after a
+    // crash reads as what precedes them): the cutter sees the same text.
+    explicit Cutter(std::string_view text) : m_Text(text.substr(0, text.find('\0'))) {}
 
     struct Member {
         std::string_view key; // quotes included: parsed like any value

@@ -94,7 +94,7 @@ TEST(SaveDataJson, WritesCompactJsonInFieldOrder) {
 
 TEST(SaveDataJson, ReadsKeysByNameWithDefaults) {
     struct Case {
-        const char* text;
+        std::string text;
         size_t entries;
         int clearCount;
     };
@@ -103,6 +103,8 @@ TEST(SaveDataJson, ReadsKeysByNameWithDefaults) {
         {R"({"object_data":[],"clear_count":1})", 0, 1},
         {R"({"clear_count":3,"future_key":"x","object_data":[{"state":1,"object_id":6,"extra":true}]})", 1,
          3},
+        // Zeros after the record (a file padded after a crash) end the text, as for every JSON file.
+        {R"({"object_data":[{"object_id":2}],"clear_count":2})" + std::string("\0\0\":1}", 6), 1, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
