@@ -1,6 +1,5 @@
 #include "Tools/ToolOptions.h"
 
-#include "Libraries/Files/AtomicFile.h"
 #include "Tools/LiveReload.h"
 #include "Tools/OutputFile.h"
 #include "Tools/Session.h"
@@ -112,6 +111,8 @@ ToolRun::~ToolRun() {
 
 bool ToolRun::Prepare(const ToolOptions& tools, Engine::ApplicationOptions& options, bool autoplay) {
     m_Tools = tools;
+    // The application writes the report at the end of the run, through the safe file's temporary.
+    options.reportPath = m_Tools.reportPath;
 #ifndef NDEBUG
     m_Tools.watch = true;
 #endif
@@ -152,17 +153,12 @@ bool ToolRun::Install(Engine::Application& app) {
         replayer = &SessionReplayer::AddTo(world);
         replayer->Start(m_Replay);
     }
-    m_Connections.push_back(app.OnExit().Connect(
-        [recorder, replayer, report = m_Tools.reportPath, outcome = m_Outcome](const nlohmann::json& run) {
+    m_Connections.push_back(
+        app.OnExit().Connect([recorder, replayer, outcome = m_Outcome](const nlohmann::json& run) {
             if (recorder && !recorder->Finish(run))
                 outcome->written = false;
             if (replayer)
                 outcome->replayHeld = replayer->Finish(run);
-            std::string error;
-            if (!report.empty() && !Libraries::Files::AtomicFile::Write(report, run.dump(2) + "\n", error)) {
-                Engine::Log::Error("report {} could not be written: {}", report, error);
-                outcome->written = false;
-            }
         }));
     if (m_Tools.watch) {
         auto watch = std::make_shared<LiveReload>();

@@ -41,18 +41,19 @@ public:
     ToolRun(const ToolRun&) = delete;
     ToolRun& operator=(const ToolRun&) = delete;
 
-    // Before the data folder is locked, once CheckOutputs passed: a replay sets the run up as recorded and,
-    // without
-    // --data-dir, in a new folder of its own (options.dataDir). False when the run cannot go ahead
-    // (an error line says why).
+    // Before the data folder is locked, once CheckOutputs passed: hands the report's path to the
+    // application, and a replay sets the run up as recorded and, without --data-dir, in a new
+    // folder of its own (options.dataDir). False when the run cannot go ahead (an error line says
+    // why).
     bool Prepare(const ToolOptions& tools, Engine::ApplicationOptions& options, bool autoplay);
     // Once the data folder is locked, before the application is built: a replay puts the recorded
     // save there. False when it cannot (an error line says why).
     bool PrepareDataFolder(const Engine::ApplicationOptions& options);
-    // Live reload, recording, replay, the report; the handlers stay connected while this run lives.
+    // Live reload, recording, replay; the handlers stay connected while this run lives.
     bool Install(Engine::Application& app);
     // The exit code once the run is over: a replay that drifted or ended differently fails, and so
-    // does a recording or a report that could not be written.
+    // does a recording that could not be written (a report that could not be written already
+    // failed the run).
     int ExitCode(int runCode) const;
 
 private:
